@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs the whole test suite: the optimised build, then the
+# sanitizer build with a short run of every fuzz target, then its tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+jobs=$(nproc)
+
+cmake --preset default
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
+
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+bash scripts/fuzz.sh build-asan "${ZKV_FUZZ_SECONDS:-60}"
+ctest --preset asan -j "$jobs"
