@@ -1,0 +1,41 @@
+// Reads HEIF files (HEIC photos): the box structure of the root meta box and item data on demand.
+//
+//     HevcImageFileReader reader;
+//     reader.initialize("photo.heic");
+//     const auto context = reader.fileProperties().rootLevelMetaBoxProperties.contextId;
+#pragma once
+
+#include "platform/heif/ImageFileReaderInterface.h"
+
+#include <memory>
+
+namespace zkv::heif {
+struct ParsedFile;
+class FileSource;
+} // namespace zkv::heif
+
+class HevcImageFileReader final : public ImageFileReaderInterface {
+public:
+    // The contextId of the root-level meta box; every other context id is refused.
+    static constexpr std::uint32_t rootMetaContextId = 1;
+
+    HevcImageFileReader();
+    ~HevcImageFileReader() override;
+    HevcImageFileReader(const HevcImageFileReader&) = delete;
+    HevcImageFileReader& operator=(const HevcImageFileReader&) = delete;
+
+    void initialize(const std::string& fileName) override;
+    const FileProperties& fileProperties() const override;
+    void itemsOfType(std::uint32_t contextId, const std::string& itemType, IdVector& itemIds) const override;
+    void referencesTo(std::uint32_t contextId, std::uint32_t toItemId, const std::string& referenceType,
+                      IdVector& fromItemIds) const override;
+    void itemPayload(std::uint32_t contextId, std::uint32_t itemId, DataVector& data) const override;
+    GridLayout gridOf(std::uint32_t contextId, std::uint32_t itemId) const override;
+    void decodableItemData(std::uint32_t contextId, std::uint32_t itemId, std::uint32_t configurationItemId,
+                           DataVector& data) const override;
+
+private:
+    std::unique_ptr<zkv::heif::FileSource> source_;
+    std::unique_ptr<zkv::heif::ParsedFile> parsed_;
+    FileProperties properties_;
+};

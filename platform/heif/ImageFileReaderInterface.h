@@ -1,0 +1,61 @@
+// The operations a HEIF image file reader offers: items, references, payloads and grids of one file.
+#pragma once
+
+#include "platform/heif/FileProperties.h"
+#include "platform/heif/GridLayout.h"
+
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <vector>
+
+class ImageFileReaderInterface {
+public:
+    using IdVector = std::vector<std::uint32_t>;
+    using DataVector = std::vector<std::uint8_t>;
+
+    // Every failure of a reader operation: a status code and a message naming what went wrong.
+    class FileReaderException : public std::exception {
+    public:
+        enum class StatusCode {
+            FileOpenError,
+            FileReadError,
+            MalformedFile,
+            Uninitialized,
+            InvalidContextId,
+            InvalidItemId,
+            ProtectedItem,
+            UnsupportedCodeType,
+            InvalidReferenceType,
+            NotGridItem,
+        };
+
+        FileReaderException(StatusCode status, std::string message);
+        StatusCode status() const { return status_; }
+        const char* what() const noexcept override { return message_.c_str(); }
+
+    private:
+        StatusCode status_;
+        std::string message_;
+    };
+
+    virtual ~ImageFileReaderInterface() = default;
+
+    // Opens the file and parses its box structure; the file stays open for payload reads.
+    virtual void initialize(const std::string& fileName) = 0;
+    virtual const FileProperties& fileProperties() const = 0;
+
+    // Ids of the items of a type, ascending. The virtual type "master" gives the coded items
+    // ("hvc1", "lhv1", "avc1") that carry neither a "thmb" nor an "auxl" reference.
+    virtual void itemsOfType(std::uint32_t contextId, const std::string& itemType,
+                             IdVector& itemIds) const = 0;
+    // Ids of the items whose reference of the type points to toItemId, in the file's order.
+    virtual void referencesTo(std::uint32_t contextId, std::uint32_t toItemId,
+                              const std::string& referenceType, IdVector& fromItemIds) const = 0;
+    // The item's data as stored, its extents joined.
+    virtual void itemPayload(std::uint32_t contextId, std::uint32_t itemId, DataVector& data) const = 0;
+    virtual GridLayout gridOf(std::uint32_t contextId, std::uint32_t itemId) const = 0;
+    // An Annex-B stream: the configuration item's parameter sets, then the item's NAL units.
+    virtual void decodableItemData(std::uint32_t contextId, std::uint32_t itemId,
+                                   std::uint32_t configurationItemId, DataVector& data) const = 0;
+};
