@@ -1,0 +1,201 @@
+#include "platform/foundation/NSData.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Closes a file descriptor when it goes out of scope.
+class FileDescriptor final {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+
+    int get() const { return fd_; }
+    // Closes now, so that a failing close is seen; the error number on failure.
+    int close() {
+        int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+bool readAll(int fd, std::vector<std::uint8_t>& bytes) {
+    std::uint8_t chunk[1 << 16];
+    for (;;) {
+        ssize_t count = ::read(fd, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return false;
+        }
+        if (count == 0) {
+            return true;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + count);
+    }
+}
+
+// The error number of the first failing write, or 0.
+int writeAll(int fd, const std::uint8_t* bytes, std::size_t length) {
+    while (length > 0) {
+        ssize_t count = ::write(fd, bytes, length);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return errno;
+        }
+        bytes += count;
+        length -= static_cast<std::size_t>(count);
+    }
+    return 0;
+}
+
+void report(std::shared_ptr<NSError>* error, int code, const std::string& what, const std::string& path) {
+    if (error != nullptr) {
+        *error = NSError::errorWithCode(code, what + " " + path + ": " + std::strerror(code));
+    }
+}
+
+std::string folderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A new file keeps the permissions of the file it replaces, or is readable by everyone.
+mode_t modeFor(const std::string& path) {
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        return existing.st_mode & 07777;
+    }
+    return 0644;
+}
+
+// Writes, flushes and closes `fd`; the error number and what failed, or 0.
+int finishFile(FileDescriptor& file, const std::vector<std::uint8_t>& bytes, mode_t mode, std::string& what) {
+    what = "cannot write";
+    if (int code = writeAll(file.get(), bytes.data(), bytes.size())) {
+        return code;
+    }
+    if (::fchmod(file.get(), mode) != 0) {
+        what = "cannot set permissions of";
+        return errno;
+    }
+    if (::fsync(file.get()) != 0) {
+        what = "cannot flush";
+        return errno;
+    }
+    what = "cannot close";
+    return file.close();
+}
+
+bool writeAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                     std::shared_ptr<NSError>* error) {
+    std::string folder = folderOf(path);
+    std::string temporary = folder + "/.zkv-write-XXXXXX";
+    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (file.get() < 0) {
+        report(error, errno, "cannot create a temporary file in", folder);
+        return false;
+    }
+    std::string what;
+    int code = finishFile(file, bytes, modeFor(path), what);
+    if (code == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        code = errno;
+        what = "cannot replace";
+    }
+    if (code != 0) {
+        ::unlink(temporary.c_str());
+        report(error, code, what, path);
+        return false;
+    }
+    // Make the rename itself durable; the data is already safe, so a failure here is not one.
+    FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0) {
+        ::fsync(directory.get());
+    }
+    return true;
+}
+
+bool writeInPlace(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                  std::shared_ptr<NSError>* error) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (file.get() < 0) {
+        report(error, errno, "cannot open", path);
+        return false;
+    }
+    int code = writeAll(file.get(), bytes.data(), bytes.size());
+    if (code == 0) {
+        code = file.close();
+    }
+    if (code != 0) {
+        report(error, code, "cannot write", path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<NSData> NSData::initWithContentsOfFile(const std::string& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    // Only regular files: a folder cannot be read, and a pipe or device might never end.
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
+    if (!readAll(file.get(), bytes)) {
+        return nullptr;
+    }
+    return std::shared_ptr<NSData>(new NSData(std::move(bytes)));
+}
+
+std::shared_ptr<NSData> NSData::dataWithBytes(const void* bytes, std::size_t length) {
+    const auto* first = static_cast<const std::uint8_t*>(bytes);
+    return dataWithBytes(std::vector<std::uint8_t>(first, first + length));
+}
+
+std::shared_ptr<NSData> NSData::dataWithBytes(std::vector<std::uint8_t> bytes) {
+    return std::shared_ptr<NSData>(new NSData(std::move(bytes)));
+}
+
+bool NSData::getBytesRange(void* buffer, NSRange range) const {
+    if (range.location > bytes_.size() || range.length > bytes_.size() - range.location) {
+        return false;
+    }
+    if (range.length > 0) {
+        std::memcpy(buffer, bytes_.data() + range.location, range.length);
+    }
+    return true;
+}
+
+bool NSData::writeToURLOptionsError(const NSURL& url, NSDataWritingOptions options,
+                                    std::shared_ptr<NSError>* error) const {
+    if (!url.isFileURL()) {
+        report(error, EINVAL, "not a file URL:", url.absoluteString());
+        return false;
+    }
+    if (options & NSDataWritingAtomic) {
+        return writeAtomically(url.path(), bytes_, error);
+    }
+    return writeInPlace(url.path(), bytes_, error);
+}

@@ -1,0 +1,52 @@
+#include "platform/foundation/NSNumber.h"
+
+#include <cmath>
+#include <limits>
+
+std::shared_ptr<NSNumber> NSNumber::numberWithInteger(std::int64_t value) {
+    return std::shared_ptr<NSNumber>(new NSNumber(value));
+}
+
+std::shared_ptr<NSNumber> NSNumber::numberWithDouble(double value) {
+    return std::shared_ptr<NSNumber>(new NSNumber(value));
+}
+
+std::shared_ptr<NSNumber> NSNumber::numberWithBool(bool value) {
+    return numberWithInteger(value ? 1 : 0);
+}
+
+std::int64_t NSNumber::integerValue() const {
+    if (const auto* integer = std::get_if<std::int64_t>(&value_)) {
+        return *integer;
+    }
+    // Out of range or not a number: the nearest integer that exists, so the cast stays defined.
+    double real = std::get<double>(value_);
+    if (std::isnan(real)) {
+        return 0;
+    }
+    if (real >= 0x1p63) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    if (real < -0x1p63) {
+        return std::numeric_limits<std::int64_t>::min();
+    }
+    return static_cast<std::int64_t>(real);
+}
+
+double NSNumber::doubleValue() const {
+    if (const auto* real = std::get_if<double>(&value_)) {
+        return *real;
+    }
+    return static_cast<double>(std::get<std::int64_t>(value_));
+}
+
+bool NSNumber::boolValue() const {
+    return doubleValue() != 0.0;
+}
+
+bool NSNumber::isEqualToNumber(const NSNumber& other) const {
+    if (value_.index() == other.value_.index()) {
+        return value_ == other.value_;
+    }
+    return doubleValue() == other.doubleValue();
+}
