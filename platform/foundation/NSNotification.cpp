@@ -1,0 +1,6 @@
+#include "platform/foundation/NSNotification.h"
+
+std::shared_ptr<NSNotification> NSNotification::notificationWithNameObject(std::string name,
+                                                                           std::shared_ptr<NSObject> object) {
+    return std::shared_ptr<NSNotification>(new NSNotification(std::move(name), std::move(object)));
+}

@@ -1,0 +1,12 @@
+#include "platform/foundation/NSTemporaryDirectory.h"
+
+#include <cstdlib>
+
+std::string NSTemporaryDirectory() {
+    const char* fromEnvironment = std::getenv("TMPDIR");
+    std::string folder = (fromEnvironment != nullptr && *fromEnvironment != '\0') ? fromEnvironment : "/tmp";
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}

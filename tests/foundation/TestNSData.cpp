@@ -1,0 +1,195 @@
+#include "platform/foundation/NSData.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) {
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+std::string contentsOf(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A fresh folder per test, removed afterwards.
+class NSDataTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("zkv-nsdata-" + std::to_string(::getpid()) + "-" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::vector<std::string> folderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(NSDataTest, ReadsAWholeFile) {
+    std::string content(200000, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<char>(i * 7);
+    }
+    writeText(folder_ / "photo.heic", content);
+    auto data = NSData::initWithContentsOfFile((folder_ / "photo.heic").string());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->bytes()), data->length()), content);
+
+    writeText(folder_ / "empty", "");
+    auto empty = NSData::initWithContentsOfFile((folder_ / "empty").string());
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->length(), 0u);
+}
+
+TEST_F(NSDataTest, WhatCannotBeReadGivesNil) {
+    EXPECT_EQ(NSData::initWithContentsOfFile((folder_ / "missing.heic").string()), nullptr);
+    EXPECT_EQ(NSData::initWithContentsOfFile(folder_.string()), nullptr);
+    EXPECT_EQ(NSData::initWithContentsOfFile(""), nullptr);
+    ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(NSData::initWithContentsOfFile((folder_ / "pipe").string()), nullptr);
+}
+
+TEST(NSDataRangeTest, GetBytesRangeCopiesOnlyRangesInside) {
+    auto data = NSData::dataWithBytes(bytesOf("0123456789AB"));
+    struct Case {
+        NSRange range;
+        bool inside;
+    };
+    const Case cases[] = {
+        {{8, 4}, true},   {{0, 12}, true},  {{12, 0}, true},        {{9, 4}, false},
+        {{13, 0}, false}, {{0, 13}, false}, {{4, SIZE_MAX}, false}, {{SIZE_MAX, 2}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.range.location << "+" << c.range.length);
+        std::vector<char> buffer(16, '-');
+        EXPECT_EQ(data->getBytesRange(buffer.data(), c.range), c.inside);
+        if (c.inside) {
+            EXPECT_EQ(std::string(buffer.data(), c.range.length),
+                      std::string("0123456789AB").substr(c.range.location));
+        } else {
+            EXPECT_EQ(std::string(buffer.data(), buffer.size()), std::string(16, '-'));
+        }
+    }
+}
+
+TEST(NSDataRangeTest, DataFromBytesCopiesThem) {
+    char source[] = "abc";
+    auto data = NSData::dataWithBytes(source, 3);
+    source[0] = 'x';
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->bytes()), data->length()), "abc");
+    EXPECT_TRUE(data->isEqualToData(*NSData::dataWithBytes(bytesOf("abc"))));
+    EXPECT_EQ(NSData::dataWithBytes(nullptr, 0)->length(), 0u);
+}
+
+TEST_F(NSDataTest, AtomicWriteReplacesTheFileWholeAndLeavesNothingElse) {
+    fs::path target = folder_ / "IMG_0001.HEIC.jpeg";
+    writeText(target, std::string(100000, 'o'));
+    ::chmod(target.c_str(), 0640);
+    std::shared_ptr<NSError> error;
+    auto url = NSURL::fileURLWithPath(target.string());
+    EXPECT_TRUE(
+        NSData::dataWithBytes(bytesOf("new"))->writeToURLOptionsError(*url, NSDataWritingAtomic, &error));
+    EXPECT_EQ(error, nullptr);
+    EXPECT_EQ(contentsOf(target), "new");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"IMG_0001.HEIC.jpeg"});
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0640));
+}
+
+TEST_F(NSDataTest, AtomicWriteMakesANewFileReadableByAll) {
+    fs::path target = folder_ / "new file ü.png";
+    auto url = NSURL::fileURLWithPath(target.string());
+    EXPECT_TRUE(NSData::dataWithBytes(bytesOf("png"))->writeToURLOptionsError(*url, NSDataWritingAtomic));
+    EXPECT_EQ(contentsOf(target), "png");
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0644));
+}
+
+TEST_F(NSDataTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+    fs::path target = folder_ / "keep.jpeg";
+    writeText(target, "old content");
+    // A file size limit makes the write itself fail after the temporary file exists; tests run
+    // as root, so permissions cannot be used for this.
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit small = previous;
+    small.rlim_cur = 4;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::shared_ptr<NSError> error;
+    bool written =
+        NSData::dataWithBytes(bytesOf("much longer new content"))
+            ->writeToURLOptionsError(*NSURL::fileURLWithPath(target.string()), NSDataWritingAtomic, &error);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->code(), EFBIG);
+    EXPECT_NE(error->localizedDescription().find("keep.jpeg"), std::string::npos)
+        << error->localizedDescription();
+    EXPECT_EQ(contentsOf(target), "old content");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"keep.jpeg"});
+}
+
+TEST_F(NSDataTest, WriteOverAFolderFailsAndLeavesNoTemporaryFile) {
+    fs::create_directory(folder_ / "taken.png");
+    writeText(folder_ / "taken.png" / "inside", "x");
+    std::shared_ptr<NSError> error;
+    EXPECT_FALSE(NSData::dataWithBytes(bytesOf("data"))
+                     ->writeToURLOptionsError(
+                         *NSURL::fileURLWithPathIsDirectory((folder_ / "taken.png").string(), false),
+                         NSDataWritingAtomic, &error));
+    EXPECT_NE(error, nullptr);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"taken.png"});
+    EXPECT_EQ(contentsOf(folder_ / "taken.png" / "inside"), "x");
+}
+
+TEST_F(NSDataTest, WriteWhoseFolderCannotHoldFilesFails) {
+    writeText(folder_ / "plain", "not a folder");
+    auto data = NSData::dataWithBytes(bytesOf("data"));
+    for (NSDataWritingOptions options : {NSDataWritingAtomic, NSDataWritingNone}) {
+        std::shared_ptr<NSError> error;
+        auto url = NSURL::fileURLWithPath((folder_ / "plain" / "out.jpeg").string());
+        EXPECT_FALSE(data->writeToURLOptionsError(*url, options, &error));
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->code(), ENOTDIR);
+        url = NSURL::fileURLWithPath((folder_ / "missing" / "out.jpeg").string());
+        EXPECT_FALSE(data->writeToURLOptionsError(*url, options, &error));
+        EXPECT_EQ(error->code(), ENOENT);
+    }
+    EXPECT_EQ(contentsOf(folder_ / "plain"), "not a folder");
+    EXPECT_FALSE(
+        data->writeToURLOptionsError(*NSURL::URLWithString("https://example.com/x"), NSDataWritingAtomic));
+}
+
+TEST_F(NSDataTest, PlainWriteReplacesTheContent) {
+    fs::path target = folder_ / "plain.jpeg";
+    writeText(target, "a much longer old content");
+    EXPECT_TRUE(NSData::dataWithBytes(bytesOf("short"))
+                    ->writeToURLOptionsError(*NSURL::fileURLWithPath(target.string()), NSDataWritingNone));
+    EXPECT_EQ(contentsOf(target), "short");
+}
+
+} // namespace
