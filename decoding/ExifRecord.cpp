@@ -1,0 +1,9 @@
+#include "decoding/ExifRecord.h"
+
+namespace zkv {
+
+void resetExifRecord(ExifRecord& record) {
+    record = ExifRecord{};
+}
+
+} // namespace zkv

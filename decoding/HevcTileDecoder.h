@@ -1,0 +1,22 @@
+// Decodes one HEVC-coded picture (parameter sets and coded data in Annex-B form) to packed RGB.
+//
+//     RgbData tile = zkv::decodeHevcTile(std::move(stream)); // throws on failure
+//     ...
+//     std::free(tile.data);
+#pragma once
+
+#include "decoding/RgbData.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace zkv {
+
+// The stream is one complete picture, decoded with one packet. On success the caller owns the
+// result's buffer (free). On failure nothing stays allocated and it throws: std::logic_error
+// "Could not open codec", an int holding FFmpeg's negative error code (after writing
+// "Error sending packet to HEVC decoder: " or "Error decoding frame: " and FFmpeg's text to
+// standard error), or a std::runtime_error for a frame that cannot be converted.
+RgbData decodeHevcTile(std::vector<std::uint8_t> stream);
+
+} // namespace zkv
