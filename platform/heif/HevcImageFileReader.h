@@ -10,6 +10,7 @@
 #include <memory>
 
 namespace zkv::heif {
+struct DecoderConfiguration;
 struct ParsedFile;
 class FileSource;
 } // namespace zkv::heif
@@ -35,6 +36,14 @@ public:
                            DataVector& data) const override;
 
 private:
+    void requireContext(std::uint32_t contextId) const;
+    // The type of an item the file has; throws for an unknown item (0 included).
+    const std::string& itemType(std::uint32_t contextId, std::uint32_t itemId) const;
+    void requireUnprotected(std::uint32_t contextId, std::uint32_t itemId) const;
+    // The decoder configuration of a coded item of the given family (HEVC or AVC).
+    const zkv::heif::DecoderConfiguration& codedConfiguration(std::uint32_t contextId, std::uint32_t itemId,
+                                                              bool hevc) const;
+
     std::unique_ptr<zkv::heif::FileSource> source_;
     std::unique_ptr<zkv::heif::ParsedFile> parsed_;
     FileProperties properties_;

@@ -1,0 +1,103 @@
+#include "platform/heif/DecoderConfiguration.h"
+
+#include <utility>
+
+namespace zkv::heif {
+
+namespace {
+
+constexpr unsigned hevcVps = 32;
+constexpr unsigned hevcSps = 33;
+constexpr unsigned hevcPps = 34;
+
+struct NalArray {
+    unsigned nalType = 0;
+    std::vector<std::vector<std::uint8_t>> units;
+};
+
+unsigned nalLengthSize(ByteReader& reader, std::uint8_t field) {
+    const unsigned size = (field & 0x03u) + 1;
+    if (size == 3) {
+        reader.fail("NAL unit length size of 3 bytes is not allowed");
+    }
+    return size;
+}
+
+std::vector<std::uint8_t> nalUnit(ByteReader& reader) {
+    const std::uint16_t length = reader.u16();
+    const auto bytes = reader.bytes(length);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::vector<NalArray> hevcNalArrays(ByteReader& reader) {
+    const std::uint8_t arrayCount = reader.u8();
+    reader.requireCount(arrayCount, 3, "NAL array");
+    std::vector<NalArray> arrays(arrayCount);
+    for (auto& array : arrays) {
+        array.nalType = reader.u8() & 0x3Fu;
+        const std::uint16_t unitCount = reader.u16();
+        reader.requireCount(unitCount, 2, "NAL unit");
+        for (std::uint16_t i = 0; i < unitCount; ++i) {
+            array.units.push_back(nalUnit(reader));
+        }
+    }
+    return arrays;
+}
+
+// Parameter sets go first in the order a decoder needs them, whatever order the record keeps.
+std::vector<std::vector<std::uint8_t>> inStreamOrder(std::vector<NalArray> arrays) {
+    std::vector<std::vector<std::uint8_t>> result;
+    auto take = [&](auto belongs) {
+        for (auto& array : arrays) {
+            if (belongs(array.nalType)) {
+                for (auto& unit : array.units) {
+                    result.push_back(std::move(unit));
+                }
+            }
+        }
+    };
+    take([](unsigned type) { return type == hevcVps; });
+    take([](unsigned type) { return type == hevcSps; });
+    take([](unsigned type) { return type == hevcPps; });
+    take([](unsigned type) { return type != hevcVps && type != hevcSps && type != hevcPps; });
+    return result;
+}
+
+} // namespace
+
+DecoderConfiguration parseHevcConfiguration(ByteReader& reader) {
+    // configurationVersion, profile, compatibility flags, constraint flags, level, segmentation,
+    // parallelism, chroma format, bit depths and frame rate come before the length size.
+    reader.skip(21);
+    DecoderConfiguration configuration;
+    configuration.nalLengthSize = nalLengthSize(reader, reader.u8());
+    configuration.parameterSets = inStreamOrder(hevcNalArrays(reader));
+    return configuration;
+}
+
+DecoderConfiguration parseLayeredHevcConfiguration(ByteReader& reader) {
+    // configurationVersion, segmentation and parallelism come before the length size.
+    reader.skip(4);
+    DecoderConfiguration configuration;
+    configuration.nalLengthSize = nalLengthSize(reader, reader.u8());
+    configuration.parameterSets = inStreamOrder(hevcNalArrays(reader));
+    return configuration;
+}
+
+DecoderConfiguration parseAvcConfiguration(ByteReader& reader) {
+    // configurationVersion, profile, compatibility and level come before the length size.
+    reader.skip(4);
+    DecoderConfiguration configuration;
+    configuration.nalLengthSize = nalLengthSize(reader, reader.u8());
+    const unsigned spsCount = reader.u8() & 0x1Fu;
+    for (unsigned i = 0; i < spsCount; ++i) {
+        configuration.parameterSets.push_back(nalUnit(reader));
+    }
+    const unsigned ppsCount = reader.u8();
+    for (unsigned i = 0; i < ppsCount; ++i) {
+        configuration.parameterSets.push_back(nalUnit(reader));
+    }
+    return configuration;
+}
+
+} // namespace zkv::heif

@@ -1,0 +1,472 @@
+// The reader against small hand-made files: structure queries under every box variant, the
+// Annex-B stream, and the errors a damaged or hostile file must give.
+#include "platform/heif/HevcImageFileReader.h"
+#include "tests/heif/BoxBuilder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+using namespace zkv::heif::test;
+using Exception = ImageFileReaderInterface::FileReaderException;
+using Status = Exception::StatusCode;
+using IdVector = ImageFileReaderInterface::IdVector;
+constexpr std::uint32_t context = HevcImageFileReader::rootMetaContextId;
+
+std::string writeFile(const Bytes& bytes, const std::string& name) {
+    const std::string path = ::testing::TempDir() + "heif-reader-" + name;
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+std::optional<Exception> failureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const Exception& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+std::string testName(std::string name) {
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+const Bytes startCode{0, 0, 0, 1};
+const Bytes vps{0x40, 0x01, 0x0C, 0x01};
+const Bytes sps{0x42, 0x01, 0x01, 0x02};
+const Bytes pps{0x44, 0x01, 0xC1, 0x03};
+const Bytes sliceA{0x26, 0x01, 0xAA};
+const Bytes sliceB{0x26, 0x01, 0xBB, 0xBC};
+const Bytes avcSps{0x67, 0x64, 0x00};
+const Bytes avcPps{0x68, 0xEE};
+const Bytes exif = cat({be(6, 4), text("Exif"), be(0, 2), text("MM")});
+
+std::vector<NalArray> hevcArrays() {
+    return {{32, {vps}}, {33, {sps}}, {34, {pps}}};
+}
+
+Bytes lengthPrefixed(const std::vector<Bytes>& units, unsigned lengthSize = 4) {
+    Bytes out;
+    for (const auto& unit : units) {
+        out = cat({out, be(unit.size(), lengthSize), unit});
+    }
+    return out;
+}
+
+// One way of writing the same small picture: a 2 × 1 grid of two tiles, a thumbnail, an Exif
+// item, an auxiliary picture and an AVC item. Each field picks a box version or layout.
+struct Variant {
+    std::string name;
+    std::uint8_t iinfVersion = 0;
+    std::uint8_t infeVersion = 2;
+    std::uint8_t irefVersion = 0;
+    std::uint8_t ipmaVersion = 0;
+    std::uint32_t ipmaFlags = 0;
+    IlocLayout iloc{};
+    bool largeMeta = false;
+    std::uint32_t firstId = 1;
+    // Opaque properties placed before the decoder configurations, to push their indices past 127.
+    std::size_t fillerProperties = 0;
+};
+
+struct Sample {
+    std::uint32_t tileA, tileB, grid, thumbnail, exif, auxiliary, avc;
+    Bytes file;
+};
+
+Bytes gridData() {
+    return gridPayload(1, 2, 200, 100);
+}
+
+Bytes sampleMeta(const Variant& v, const Sample& s) {
+    const Bytes tileBData = lengthPrefixed({sliceB});
+    const std::uint64_t a = 0;
+    const std::uint64_t b = a + lengthPrefixed({sliceA}).size();
+    const std::uint64_t thumb = b + tileBData.size();
+    const std::uint64_t ex = thumb + lengthPrefixed({sliceA}).size();
+    const std::uint64_t avc = ex + exif.size();
+    const std::uint64_t grid = avc + lengthPrefixed({sliceB}).size();
+    const std::uint64_t base = v.iloc.baseOffsetSize == 0 ? 0 : mediaDataOffset;
+    const std::uint64_t shift = mediaDataOffset - base;
+    const bool gridInIdat = v.iloc.version != 0;
+    std::vector<Location> locations{
+        {s.tileA, 0, base, {{shift + a, b - a}}},
+        // Tile B's two extents are joined: its length field, then its NAL unit.
+        {s.tileB, 0, base, {{shift + b, 4}, {shift + b + 4, tileBData.size() - 4}}},
+        {s.thumbnail, 0, base, {{shift + thumb, ex - thumb}}},
+        {s.exif, 0, base, {{shift + ex, avc - ex}}},
+        {s.auxiliary, 0, base, {{shift + a, b - a}}},
+        {s.avc, 0, base, {{shift + avc, grid - avc}}},
+        gridInIdat ? Location{s.grid, 1, 0, {{0, 0}}} : Location{s.grid, 0, base, {{shift + grid, 0}}},
+    };
+    std::vector<Bytes> properties(v.fillerProperties, box("xtra", Bytes{1, 2}));
+    properties.push_back(hvcC(hevcArrays()));
+    properties.push_back(ispe(100, 100));
+    properties.push_back(avcC({avcSps}, {avcPps}));
+    const auto hevc = static_cast<std::uint16_t>(v.fillerProperties + 1);
+    const auto size = static_cast<std::uint16_t>(hevc + 1);
+    const auto avcConfig = static_cast<std::uint16_t>(hevc + 2);
+    const std::vector<Association> associations{
+        {s.tileA, {hevc, size}},     {s.tileB, {hevc, size}}, {s.thumbnail, {hevc}},
+        {s.auxiliary, {hevc, size}}, {s.avc, {avcConfig}},    {s.grid, {}},
+    };
+    const std::vector<Bytes> entries{
+        infe(s.tileA, "hvc1", v.infeVersion), infe(s.tileB, "hvc1", v.infeVersion),
+        infe(s.grid, "grid", v.infeVersion),  infe(s.thumbnail, "hvc1", v.infeVersion),
+        infe(s.exif, "Exif", v.infeVersion),  infe(s.auxiliary, "hvc1", v.infeVersion),
+        infe(s.avc, "avc1", v.infeVersion),
+    };
+    const std::vector<Reference> references{
+        {"dimg", s.grid, {s.tileA, s.tileB}},
+        {"thmb", s.thumbnail, {s.grid}},
+        {"cdsc", s.exif, {s.grid}},
+        {"auxl", s.auxiliary, {s.grid}},
+    };
+    return cat({hdlr(), pitm(s.grid), iinf(entries, v.iinfVersion), iloc(locations, v.iloc),
+                iref(references, v.irefVersion),
+                iprp(properties, ipma(associations, v.ipmaVersion, v.ipmaFlags)),
+                gridInIdat ? box("idat", gridData()) : Bytes{}});
+}
+
+Sample sample(const Variant& v) {
+    const std::uint32_t id = v.firstId;
+    Sample s{id, id + 1, id + 2, id + 3, id + 4, id + 5, id + 6, {}};
+    const bool gridInIdat = v.iloc.version != 0;
+    const Bytes media = cat({lengthPrefixed({sliceA}), lengthPrefixed({sliceB}), lengthPrefixed({sliceA}),
+                             exif, lengthPrefixed({sliceB}), gridInIdat ? Bytes{} : gridData()});
+    const Bytes metaBody = sampleMeta(v, s);
+    const Bytes meta =
+        v.largeMeta ? largeBox("meta", cat({be(0, 4), metaBody})) : fullBox("meta", 0, 0, metaBody);
+    s.file = cat({ftyp(), box("mdat", media), meta});
+    return s;
+}
+
+void PrintTo(const Variant& v, std::ostream* out) {
+    *out << v.name;
+}
+
+class ReaderVariants : public ::testing::TestWithParam<Variant> {};
+
+TEST_P(ReaderVariants, GivesTheStructureItWasWrittenWith) {
+    const Sample s = sample(GetParam());
+    HevcImageFileReader reader;
+    reader.initialize(writeFile(s.file, GetParam().name));
+    EXPECT_EQ(reader.fileProperties().rootLevelMetaBoxProperties.contextId, context);
+    EXPECT_EQ(reader.fileProperties().primaryItemId, s.grid);
+
+    IdVector ids;
+    reader.itemsOfType(context, "grid", ids);
+    EXPECT_EQ(ids, IdVector{s.grid});
+    reader.itemsOfType(context, "master", ids);
+    EXPECT_EQ(ids, (IdVector{s.tileA, s.tileB, s.avc}));
+    reader.itemsOfType(context, "hvc1", ids);
+    EXPECT_EQ(ids, (IdVector{s.tileA, s.tileB, s.thumbnail, s.auxiliary}));
+    reader.referencesTo(context, s.grid, "thmb", ids);
+    EXPECT_EQ(ids, IdVector{s.thumbnail});
+    reader.referencesTo(context, s.grid, "cdsc", ids);
+    EXPECT_EQ(ids, IdVector{s.exif});
+
+    ImageFileReaderInterface::DataVector data;
+    reader.itemPayload(context, s.exif, data);
+    EXPECT_EQ(data, exif);
+    reader.itemPayload(context, s.tileB, data);
+    EXPECT_EQ(data, lengthPrefixed({sliceB}));
+
+    const GridLayout grid = reader.gridOf(context, s.grid);
+    EXPECT_EQ(grid.rows_minus_one, 0);
+    EXPECT_EQ(grid.columns_minus_one, 1);
+    EXPECT_EQ(grid.output_width, 200u);
+    EXPECT_EQ(grid.output_height, 100u);
+    EXPECT_EQ(grid.tileItemIds, (IdVector{s.tileA, s.tileB}));
+
+    reader.decodableItemData(context, s.tileB, s.tileA, data);
+    EXPECT_EQ(data, cat({startCode, vps, startCode, sps, startCode, pps, startCode, sliceB}));
+    reader.decodableItemData(context, s.avc, s.avc, data);
+    EXPECT_EQ(data, cat({startCode, avcSps, startCode, avcPps, startCode, sliceB}));
+}
+
+IlocLayout ilocLayout(std::uint8_t version, unsigned offsetSize, unsigned lengthSize, unsigned baseOffsetSize,
+                      unsigned indexSize) {
+    return {version, offsetSize, lengthSize, baseOffsetSize, indexSize};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BoxVersions, ReaderVariants,
+    ::testing::Values(Variant{.name = "plain"}, Variant{.name = "iloc-v0", .iloc = ilocLayout(0, 4, 4, 0, 0)},
+                      Variant{.name = "iloc-v1-64bit-base-index", .iloc = ilocLayout(1, 8, 8, 8, 4)},
+                      Variant{.name = "iloc-v2-offsets-from-base", .iloc = ilocLayout(2, 4, 4, 4, 8)},
+                      Variant{.name = "32-bit-ids",
+                              .iinfVersion = 1,
+                              .infeVersion = 3,
+                              .irefVersion = 1,
+                              .ipmaVersion = 1,
+                              .iloc = ilocLayout(2, 4, 4, 0, 0),
+                              .firstId = 70000},
+                      Variant{.name = "ipma-wide-indices", .ipmaFlags = 1, .fillerProperties = 200},
+                      Variant{.name = "64-bit-meta-size", .largeMeta = true}),
+    [](const auto& info) { return testName(info.param.name); });
+
+// A reader on the sample file, with the queries all tests below make.
+class SampleReader : public ::testing::Test {
+protected:
+    void SetUp() override { reader.initialize(writeFile(s.file, "sample")); }
+
+    const Sample s = sample(Variant{});
+    HevcImageFileReader reader;
+};
+
+using Call = std::function<void(const HevcImageFileReader&)>;
+
+struct NamedCall {
+    std::string name;
+    Call call;
+};
+
+std::vector<NamedCall> everyQuery(std::uint32_t contextId, std::uint32_t itemId, std::uint32_t otherItemId) {
+    return {
+        {"itemsOfType",
+         [=](const auto& r) {
+             IdVector ids;
+             r.itemsOfType(contextId, "grid", ids);
+         }},
+        {"referencesTo",
+         [=](const auto& r) {
+             IdVector ids;
+             r.referencesTo(contextId, itemId, "thmb", ids);
+         }},
+        {"itemPayload",
+         [=](const auto& r) {
+             ImageFileReaderInterface::DataVector d;
+             r.itemPayload(contextId, itemId, d);
+         }},
+        {"gridOf",
+         [=](const auto& r) {
+             r.gridOf(contextId, itemId);
+         }},
+        {"decodableItemData",
+         [=](const auto& r) {
+             ImageFileReaderInterface::DataVector d;
+             r.decodableItemData(contextId, itemId, otherItemId, d);
+         }},
+        {"decodableItemData (configuration)",
+         [=](const auto& r) {
+             ImageFileReaderInterface::DataVector d;
+             r.decodableItemData(contextId, otherItemId, itemId, d);
+         }},
+    };
+}
+
+void expectEveryCallFails(const HevcImageFileReader& reader, const std::vector<NamedCall>& calls,
+                          Status status, bool skipItemsOfType = false) {
+    for (const auto& [name, call] : calls) {
+        if (skipItemsOfType && name == "itemsOfType") {
+            continue;
+        }
+        const auto error = failureOf([&] { call(reader); });
+        ASSERT_TRUE(error.has_value()) << name;
+        EXPECT_EQ(error->status(), status) << name << ": " << error->what();
+    }
+}
+
+TEST(HevcImageFileReader, RefusesEveryQueryBeforeInitialize) {
+    HevcImageFileReader reader;
+    expectEveryCallFails(reader, everyQuery(context, 1, 1), Status::Uninitialized);
+    const auto error = failureOf([&] { reader.fileProperties(); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->status(), Status::Uninitialized);
+}
+
+TEST_F(SampleReader, RefusesUnknownContexts) {
+    for (const std::uint32_t unknown : {0u, context + 1, 0xFFFFFFFFu}) {
+        expectEveryCallFails(reader, everyQuery(unknown, s.tileA, s.tileA), Status::InvalidContextId);
+    }
+}
+
+TEST_F(SampleReader, RefusesUnknownItemsIncludingZero) {
+    for (const std::uint32_t unknown : {0u, 999u, 0xFFFFFFFFu}) {
+        expectEveryCallFails(reader, everyQuery(context, unknown, s.tileA), Status::InvalidItemId, true);
+    }
+}
+
+TEST_F(SampleReader, RefusesWrongKindsOfItems) {
+    ImageFileReaderInterface::DataVector data;
+    const struct {
+        std::string name;
+        Call call;
+        Status status;
+    } cases[] = {
+        {"grid of a tile", [&](const auto& r) { r.gridOf(context, s.tileA); }, Status::NotGridItem},
+        {"stream of the Exif item",
+         [&](const auto& r) { r.decodableItemData(context, s.exif, s.tileA, data); },
+         Status::UnsupportedCodeType},
+        {"stream of the grid", [&](const auto& r) { r.decodableItemData(context, s.grid, s.grid, data); },
+         Status::UnsupportedCodeType},
+        {"HEVC tile with an AVC configuration",
+         [&](const auto& r) { r.decodableItemData(context, s.tileA, s.avc, data); },
+         Status::UnsupportedCodeType},
+        {"configuration item that is not coded",
+         [&](const auto& r) { r.decodableItemData(context, s.tileA, s.exif, data); },
+         Status::UnsupportedCodeType},
+    };
+    for (const auto& c : cases) {
+        const auto error = failureOf([&] { c.call(reader); });
+        ASSERT_TRUE(error.has_value()) << c.name;
+        EXPECT_EQ(error->status(), c.status) << c.name << ": " << error->what();
+    }
+}
+
+TEST_F(SampleReader, ClearsOutListsBeforeFillingThem) {
+    IdVector ids{42, 43};
+    reader.itemsOfType(context, "none", ids);
+    EXPECT_TRUE(ids.empty());
+    ids = {42};
+    reader.referencesTo(context, s.tileA, "thmb", ids);
+    EXPECT_TRUE(ids.empty());
+    ImageFileReaderInterface::DataVector data{1, 2, 3};
+    reader.itemPayload(context, s.exif, data);
+    EXPECT_EQ(data, exif);
+}
+
+TEST_F(SampleReader, FailedInitializeLeavesTheReaderUninitialised) {
+    const auto error =
+        failureOf([&] { reader.initialize(::testing::TempDir() + "heif-reader-missing-file"); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->status(), Status::FileOpenError);
+    EXPECT_EQ(std::string(error->what()),
+              "Unable to open input file '" + ::testing::TempDir() + "heif-reader-missing-file'");
+    expectEveryCallFails(reader, everyQuery(context, s.tileA, s.tileA), Status::Uninitialized);
+}
+
+// Files whose structure is damaged: initialize must fail with a text naming the box.
+struct DamagedFile {
+    std::string name;
+    Bytes file;
+    std::string message;
+};
+
+Bytes metaWith(const Bytes& children) {
+    return cat({ftyp(), fullBox("meta", 0, 0, cat({hdlr(), children}))});
+}
+
+Bytes cutShort(Bytes file, std::size_t drop) {
+    file.resize(file.size() - drop);
+    return file;
+}
+
+const Bytes oneTile = iinf({infe(1, "hvc1")});
+
+std::vector<DamagedFile> damagedFiles() {
+    return {
+        {"empty", {}, "file: empty"},
+        {"no ftyp first", cat({box("mdat", {}), ftyp(), fullBox("meta", 0, 0, hdlr())}),
+         "ftyp: not the first box"},
+        {"no meta", cat({ftyp(), box("mdat", {1, 2, 3})}), "meta: none at file level"},
+        {"two metas", cat({metaWith({}), fullBox("meta", 0, 0, hdlr())}),
+         "meta: more than one at file level"},
+        {"cut short inside meta", cutShort(sample(Variant{}).file, 10), "meta: box extends past end of file"},
+        {"cut short in a box header", cat({ftyp(), Bytes{0, 0, 0}}), "file: truncated"},
+        {"64-bit size past the file", cat({ftyp(), be(1, 4), text("mdat"), be(1ull << 40, 8)}),
+         "mdat: box extends past end of file"},
+        {"top-level box smaller than its header", cat({ftyp(), be(4, 4), text("free")}),
+         "free: box smaller than its header"},
+        {"ftyp with a cut brand",
+         cat({box("ftyp", cat({text("heic"), be(0, 4), text("mi")})), fullBox("meta", 0, 0, hdlr())}),
+         "ftyp: compatible brands cut short"},
+        {"child larger than its parent", metaWith(cat({be(100, 4), text("iinf"), be(0, 4)})),
+         "meta: box 'iinf' larger than its parent"},
+        {"child smaller than its header", metaWith(cat({be(4, 4), text("iinf")})),
+         "meta: box 'iinf' smaller than its header"},
+        {"child with a 64-bit size larger than its parent",
+         metaWith(cat({be(1, 4), text("iinf"), be(1000, 8)})), "meta: box 'iinf' larger than its parent"},
+        {"no hdlr", cat({ftyp(), fullBox("meta", 0, 0, oneTile)}), "meta: no 'hdlr' box"},
+        {"handler not pict", cat({ftyp(), fullBox("meta", 0, 0, hdlr("vide"))}),
+         "hdlr: handler 'vide' is not 'pict'"},
+        {"two iinf", metaWith(cat({oneTile, oneTile})), "meta: more than one 'iinf'"},
+        {"huge iinf count", metaWith(fullBox("iinf", 1, 0, be(0xFFFFFFFF, 4))),
+         "iinf: entry count 4294967295 exceeds the box"},
+        {"iinf count beyond its entries", metaWith(fullBox("iinf", 0, 0, cat({be(2, 2), infe(1, "hvc1")}))),
+         "iinf: truncated"},
+        {"iinf holding another box",
+         metaWith(fullBox("iinf", 0, 0, cat({be(1, 2), box("free", Bytes(8, 0))}))),
+         "iinf: 'free' where 'infe' was expected"},
+        {"infe version 1", metaWith(iinf({infe(1, "hvc1", 1)})), "infe: version 1 not supported"},
+        {"infe cut short", metaWith(iinf({fullBox("infe", 2, 0, cat({be(1, 2), be(0, 2), text("hv")}))})),
+         "infe: truncated"},
+        {"item id 0", metaWith(iinf({infe(0, "hvc1")})), "infe: item id 0"},
+        {"duplicate item id", metaWith(iinf({infe(1, "hvc1"), infe(1, "grid")})),
+         "infe: duplicate item id 1"},
+        {"iloc version 3", metaWith(fullBox("iloc", 3, 0, Bytes(8, 0))), "iloc: version 3 not supported"},
+        {"iloc field size 3", metaWith(iloc({}, {1, 3, 4, 0, 0})), "iloc: field size 3 not allowed"},
+        {"iloc construction method 5", metaWith(iloc({{1, 5, 0, {{0, 1}}}})),
+         "iloc: construction method 5 not allowed"},
+        {"huge iloc item count",
+         metaWith(fullBox("iloc", 2, 0, cat({be(0x44, 1), be(0, 1), be(0xFFFFFFFF, 4)}))),
+         "iloc: item count 4294967295 exceeds the box"},
+        {"huge extent count",
+         metaWith(
+             fullBox("iloc", 1, 0,
+                     cat({be(0x44, 1), be(0, 1), be(1, 2), be(1, 2), be(0, 2), be(0, 2), be(0xFFFF, 2)}))),
+         "iloc: extent count 65535 exceeds the box"},
+        {"several extents without fields", metaWith(iloc({{1, 0, 0, {{0, 0}, {0, 0}}}}, {1, 0, 0, 0, 0})),
+         "iloc: several extents without offsets or lengths"},
+        {"item located twice", metaWith(iloc({{1, 0, 0, {{0, 1}}}, {1, 0, 0, {{0, 1}}}})),
+         "iloc: item 1 located twice"},
+        {"huge reference count", metaWith(fullBox("iref", 0, 0, box("thmb", cat({be(1, 2), be(0xFFFF, 2)})))),
+         "thmb: reference count 65535 exceeds the box"},
+        {"reference cut short", metaWith(fullBox("iref", 1, 0, box("thmb", be(1, 2)))), "thmb: truncated"},
+        {"huge ipma count",
+         metaWith(box("iprp", cat({box("ipco", {}), fullBox("ipma", 0, 0, be(0xFFFFFFFF, 4))}))),
+         "ipma: entry count 4294967295 exceeds the box"},
+        {"ipma index past ipco", metaWith(iprp({ispe(1, 1)}, ipma({{1, {2}}}))),
+         "ipma: property index 2 past the end of ipco"},
+        {"wide ipma index past ipco", metaWith(iprp({ispe(1, 1)}, ipma({{1, {0x8000 | 300}}}, 0, 1))),
+         "ipma: property index 300 past the end of ipco"},
+        {"item associated twice", metaWith(iprp({ispe(1, 1)}, cat({ipma({{1, {1}}}), ipma({{1, {1}}}, 1)}))),
+         "ipma: item 1 associated twice"},
+        {"two ipco", metaWith(box("iprp", cat({box("ipco", {}), box("ipco", {})}))),
+         "iprp: more than one 'ipco'"},
+        {"ispe cut short", metaWith(iprp({fullBox("ispe", 0, 0, be(1, 4))}, {})), "ispe: truncated"},
+        {"hvcC cut short", metaWith(iprp({box("hvcC", Bytes(10, 0))}, {})), "hvcC: truncated"},
+        {"huge NAL array count",
+         metaWith(iprp({box("hvcC", cat({Bytes(21, 0), be(0xFF, 1), be(0xFF, 1)}))}, {})),
+         "hvcC: NAL array count 255 exceeds the box"},
+        {"NAL unit past its array",
+         metaWith(iprp({box("hvcC", cat({Bytes(21, 0), be(0xFF, 1), be(1, 1), be(32, 1), be(1, 2), be(50, 2),
+                                         Bytes(3, 0)}))},
+                       {})),
+         "hvcC: truncated"},
+        {"NAL length size of 3 bytes", metaWith(iprp({hvcC(hevcArrays(), 3)}, {})),
+         "hvcC: NAL unit length size of 3 bytes is not allowed"},
+        {"avcC cut short", metaWith(iprp({box("avcC", cat({Bytes(5, 0), be(0xE1, 1), be(9, 2)}))}, {})),
+         "avcC: truncated"},
+    };
+}
+
+void PrintTo(const DamagedFile& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DamagedFiles : public ::testing::TestWithParam<DamagedFile> {};
+
+TEST_P(DamagedFiles, FailInitializeNamingTheProblem) {
+    const auto& c = GetParam();
+    HevcImageFileReader reader;
+    const auto error = failureOf([&] { reader.initialize(writeFile(c.file, "damaged")); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->status(), Status::MalformedFile);
+    EXPECT_NE(std::string(error->what()).find(c.message), std::string::npos) << error->what();
+}
+
+INSTANTIATE_TEST_SUITE_P(Structure, DamagedFiles, ::testing::ValuesIn(damagedFiles()),
+                         [](const auto& info) { return testName(info.param.name); });
+
+} // namespace
