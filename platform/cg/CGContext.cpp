@@ -1,0 +1,153 @@
+#include "platform/cg/CGContext.h"
+
+#include "platform/cg/AxisDrawing.h"
+#include "platform/cg/CGObjects.h"
+#include "platform/cg/NearestSampling.h"
+
+#include <cmath>
+
+using zkv::cg::Compositing;
+
+CGContextRef CGContextRetain(CGContextRef context) {
+    return zkv::cg::retainRef(context);
+}
+
+void CGContextRelease(CGContextRef context) {
+    zkv::cg::releaseRef(context);
+}
+
+void CGContextSetAllowsAntialiasing(CGContextRef context, bool allowsAntialiasing) {
+    if (context != nullptr) {
+        context->allowsAntialiasing = allowsAntialiasing;
+    }
+}
+
+void CGContextSetShouldAntialias(CGContextRef context, bool shouldAntialias) {
+    if (context != nullptr) {
+        context->shouldAntialias = shouldAntialias;
+    }
+}
+
+void CGContextSetInterpolationQuality(CGContextRef context, CGInterpolationQuality quality) {
+    if (context != nullptr) {
+        context->interpolationQuality = quality;
+    }
+}
+
+CGInterpolationQuality CGContextGetInterpolationQuality(CGContextRef context) {
+    return context == nullptr ? kCGInterpolationDefault : context->interpolationQuality;
+}
+
+void CGContextSetBlendMode(CGContextRef context, CGBlendMode mode) {
+    if (context != nullptr) {
+        context->state.blendMode = mode;
+    }
+}
+
+void CGContextSaveGState(CGContextRef context) {
+    if (context != nullptr) {
+        context->savedStates.push_back(context->state);
+    }
+}
+
+void CGContextRestoreGState(CGContextRef context) {
+    if (context != nullptr && !context->savedStates.empty()) {
+        context->state = context->savedStates.back();
+        context->savedStates.pop_back();
+    }
+}
+
+void CGContextConcatCTM(CGContextRef context, CGAffineTransform transform) {
+    if (context != nullptr) {
+        context->state.ctm = CGAffineTransformConcat(transform, context->state.ctm);
+    }
+}
+
+void CGContextTranslateCTM(CGContextRef context, CGFloat tx, CGFloat ty) {
+    CGContextConcatCTM(context, CGAffineTransformMakeTranslation(tx, ty));
+}
+
+void CGContextScaleCTM(CGContextRef context, CGFloat sx, CGFloat sy) {
+    CGContextConcatCTM(context, CGAffineTransformMakeScale(sx, sy));
+}
+
+void CGContextRotateCTM(CGContextRef context, CGFloat angle) {
+    CGContextConcatCTM(context, CGAffineTransformMakeRotation(angle));
+}
+
+CGAffineTransform CGContextGetCTM(CGContextRef context) {
+    return context == nullptr ? CGAffineTransformIdentity : context->state.ctm;
+}
+
+namespace {
+
+bool isFinite(CGAffineTransform t) {
+    return std::isfinite(t.a) && std::isfinite(t.b) && std::isfinite(t.c) && std::isfinite(t.d) &&
+           std::isfinite(t.tx) && std::isfinite(t.ty);
+}
+
+// From the image's pixel grid (y down) through user space and the CTM to the canvas's pixel grid (y down).
+CGAffineTransform imageToCanvas(const CGContext& context, CGRect rect, const CGImage& image) {
+    const CGAffineTransform toUser{rect.size.width / static_cast<CGFloat>(image.width),
+                                   0,
+                                   0,
+                                   -rect.size.height / static_cast<CGFloat>(image.height),
+                                   rect.origin.x,
+                                   rect.origin.y + rect.size.height};
+    const CGAffineTransform toRows{1, 0, 0, -1, 0, static_cast<CGFloat>(context.height)};
+    return CGAffineTransformConcat(CGAffineTransformConcat(toUser, context.state.ctm), toRows);
+}
+
+Compositing compositingFor(const CGContext& context, const CGImage& image) {
+    const bool opaque =
+        image.format == zkv::cg::PixelFormat::RGB || image.format == zkv::cg::PixelFormat::RGBX;
+    return context.state.blendMode == kCGBlendModeCopy || opaque ? Compositing::Copy
+                                                                 : Compositing::SourceOver;
+}
+
+void drawSampled(CGContext& context, CGAffineTransform forward, CGRect bounds, const CGImage& image,
+                 Compositing compositing) {
+    const CGFloat determinant = forward.a * forward.d - forward.b * forward.c;
+    if (determinant == 0) {
+        return;
+    }
+    const CGRect pixels = CGRectIntegral(bounds);
+    const zkv::cg::PixelRegion region{
+        static_cast<std::size_t>(pixels.origin.x), static_cast<std::size_t>(pixels.origin.y),
+        static_cast<std::size_t>(pixels.size.width), static_cast<std::size_t>(pixels.size.height)};
+    zkv::cg::sampleNearest(image.pixels(), context.writablePixels(), CGAffineTransformInvert(forward), region,
+                           compositing);
+}
+
+} // namespace
+
+void CGContextDrawImage(CGContextRef context, CGRect rect, CGImageRef image) {
+    if (context == nullptr || image == nullptr || CGRectIsEmpty(rect)) {
+        return;
+    }
+    const CGAffineTransform forward = imageToCanvas(*context, rect, *image);
+    if (!isFinite(forward)) {
+        return;
+    }
+    const CGRect whole =
+        CGRectMake(0, 0, static_cast<CGFloat>(image->width), static_cast<CGFloat>(image->height));
+    const CGRect canvas =
+        CGRectMake(0, 0, static_cast<CGFloat>(context->width), static_cast<CGFloat>(context->height));
+    const CGRect bounds = CGRectIntersection(CGRectApplyAffineTransform(whole, forward), canvas);
+    if (CGRectIsEmpty(bounds)) {
+        return;
+    }
+    const Compositing compositing = compositingFor(*context, *image);
+    if (const auto map = zkv::cg::axisMapFromTransform(forward)) {
+        const auto region =
+            zkv::cg::coveredRegion(*map, image->width, image->height, context->width, context->height);
+        if (region) {
+            zkv::cg::drawAxisMap(image->pixels(), context->writablePixels(), *map, *region, compositing);
+        }
+        return;
+    }
+    drawSampled(*context, forward, bounds, *image, compositing);
+}
+
+void CGContextFlush(CGContextRef /*context*/) {
+}
