@@ -104,6 +104,7 @@ struct Location {
     std::uint8_t constructionMethod = 0;
     std::uint64_t baseOffset = 0;
     std::vector<Extent> extents;
+    std::uint16_t dataReferenceIndex = 0;
 };
 
 struct IlocLayout {
@@ -123,8 +124,8 @@ inline Bytes iloc(const std::vector<Location>& locations, const IlocLayout& layo
         if (layout.version != 0) {
             body = cat({body, be(location.constructionMethod, 2)});
         }
-        body = cat(
-            {body, be(0, 2), be(location.baseOffset, layout.baseOffsetSize), be(location.extents.size(), 2)});
+        body = cat({body, be(location.dataReferenceIndex, 2), be(location.baseOffset, layout.baseOffsetSize),
+                    be(location.extents.size(), 2)});
         for (const auto& extent : location.extents) {
             body = cat({body, be(0, layout.indexSize), be(extent.offset, layout.offsetSize),
                         be(extent.length, layout.lengthSize)});
@@ -173,6 +174,11 @@ inline Bytes nalArrays(const std::vector<NalArray>& arrays) {
         }
     }
     return body;
+}
+
+inline Bytes lhvC(const std::vector<NalArray>& arrays, unsigned nalLengthSize = 4) {
+    return box("lhvC", cat({be(1, 1), be(0xF000, 2), be(0xFC, 1), be(0xFC | (nalLengthSize - 1), 1),
+                            nalArrays(arrays)}));
 }
 
 // An hvcC whose fields before the length size are plain placeholders.

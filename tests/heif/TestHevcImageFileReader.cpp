@@ -469,4 +469,224 @@ TEST_P(DamagedFiles, FailInitializeNamingTheProblem) {
 INSTANTIATE_TEST_SUITE_P(Structure, DamagedFiles, ::testing::ValuesIn(damagedFiles()),
                          [](const auto& info) { return testName(info.param.name); });
 
+// Files whose structure reads, but whose item 1 cannot give its data.
+struct DamagedItem {
+    std::string name;
+    Bytes file;
+    Status status;
+    std::string message;
+    // False where the stored bytes are whole and only their NAL units or configuration are not.
+    bool payloadFails = true;
+};
+
+void PrintTo(const DamagedItem& c, std::ostream* out) {
+    *out << c.name;
+}
+
+Bytes tileFile(const Bytes& media, const std::vector<Location>& locations, const Bytes& more = {}) {
+    return heifFile(media, cat({iinf({infe(1, "hvc1"), infe(2, "grid")}), iloc(locations, {1, 4, 4, 8, 0}),
+                                iprp({hvcC(hevcArrays())}, ipma({{1, {1}}})), more}));
+}
+
+std::vector<DamagedItem> damagedItems() {
+    const Bytes media(10, 0);
+    const auto at = [](std::uint64_t offset, std::uint64_t length) {
+        return std::vector<Location>{{1, 0, 0, {{mediaDataOffset + offset, length}}}};
+    };
+    return {
+        {"extent past end of file", tileFile(media, at(0, 1000)), Status::MalformedFile,
+         "iloc: extent past end of file"},
+        {"extent starting past end of file", tileFile(media, at(0xFFFFFF00, 1)), Status::MalformedFile,
+         "iloc: extent past end of file"},
+        {"base offset wrapping around", tileFile(media, {{1, 0, 0xFFFFFFFFFFFFFFFF, {{2, 1}}}}),
+         Status::MalformedFile, "iloc: extent past end of file"},
+        {"idat extent past its end", tileFile(media, {{1, 1, 0, {{0, 10}}}}, box("idat", Bytes(4, 0))),
+         Status::MalformedFile, "iloc: extent past end of idat"},
+        {"extents adding up past the file size", tileFile(media, {{1, 0, 0, {{0, 0}, {0, 0}}}}),
+         Status::MalformedFile, "iloc: item 1 data larger than the file"},
+        {"no location", tileFile(media, {}), Status::MalformedFile, "iloc: item 1 has no location"},
+        {"data in another file", tileFile(media, {{1, 0, 0, {{mediaDataOffset, 4}}, 1}}),
+         Status::MalformedFile, "iloc: item 1 has its data in another file"},
+        {"construction method 2", tileFile(media, {{1, 2, 0, {{0, 4}}}}), Status::MalformedFile,
+         "construction method 2, which is not supported"},
+        {"NAL unit length past the data", tileFile(cat({be(10, 4), Bytes{1, 2, 3}}), at(0, 7)),
+         Status::MalformedFile, "item data: NAL unit length past end of data", false},
+        {"NAL length field cut short", tileFile(cat({be(1, 4), Bytes{9}, Bytes{0, 0}}), at(0, 7)),
+         Status::MalformedFile, "item data: truncated", false},
+        {"protected item",
+         heifFile(media, cat({iinf({infe(1, "hvc1", 2, 1)}), iloc(at(0, 4)),
+                              iprp({hvcC(hevcArrays())}, ipma({{1, {1}}}))})),
+         Status::ProtectedItem, "item 1 is protected"},
+        {"no decoder configuration", heifFile(media, cat({iinf({infe(1, "hvc1")}), iloc(at(0, 4))})),
+         Status::MalformedFile, "item 1 has no decoder configuration", false},
+    };
+}
+
+class DamagedItems : public ::testing::TestWithParam<DamagedItem> {};
+
+TEST_P(DamagedItems, FailTheItemsQueriesOnly) {
+    const auto& c = GetParam();
+    HevcImageFileReader reader;
+    reader.initialize(writeFile(c.file, "damaged-item"));
+    IdVector ids;
+    reader.itemsOfType(context, "master", ids);
+    EXPECT_EQ(ids, IdVector{1});
+    for (const bool decodable : {false, true}) {
+        const auto error = failureOf([&] {
+            ImageFileReaderInterface::DataVector data;
+            decodable ? reader.decodableItemData(context, 1, 1, data) : reader.itemPayload(context, 1, data);
+        });
+        if (!decodable && !c.payloadFails) {
+            EXPECT_FALSE(error.has_value()) << error->what();
+            continue;
+        }
+        ASSERT_TRUE(error.has_value()) << (decodable ? "decodableItemData" : "itemPayload");
+        EXPECT_EQ(error->status(), c.status);
+        EXPECT_NE(std::string(error->what()).find(c.message), std::string::npos) << error->what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, DamagedItems, ::testing::ValuesIn(damagedItems()),
+                         [](const auto& info) { return testName(info.param.name); });
+
+TEST(HevcImageFileReader, ReadsAnExtentOfLengthZeroToTheEndOfTheFile) {
+    const Bytes file = tileFile(Bytes(10, 7), {{1, 0, 0, {{0, 0}}}});
+    HevcImageFileReader reader;
+    reader.initialize(writeFile(file, "extent-to-end"));
+    ImageFileReaderInterface::DataVector data;
+    reader.itemPayload(context, 1, data);
+    EXPECT_EQ(data, file);
+}
+
+TEST(HevcImageFileReader, ReadsATopLevelBoxOfSizeZeroToTheEndOfTheFile) {
+    const Bytes meta =
+        fullBox("meta", 0, 0, cat({hdlr(), iinf({infe(1, "Exif")}), iloc({{1, 0, 0, {{0, 0}}}})}));
+    const Bytes file = cat({ftyp(), meta, be(0, 4), text("mdat"), exif});
+    HevcImageFileReader reader;
+    reader.initialize(writeFile(file, "size-zero"));
+    ImageFileReaderInterface::DataVector data;
+    reader.itemPayload(context, 1, data);
+    EXPECT_EQ(data, file);
+}
+
+TEST(HevcImageFileReader, ReadsGridsWith16And32BitSizes) {
+    const struct {
+        Bytes payload;
+        std::uint32_t width, height;
+    } cases[] = {
+        {gridPayload(3, 4, 0xFFFF, 1), 0xFFFF, 1},
+        {gridPayload(256, 256, 0x10000, 0xFFFFFFFF), 0x10000, 0xFFFFFFFF},
+    };
+    for (const auto& c : cases) {
+        const Bytes file = heifFile(
+            c.payload,
+            cat({iinf({infe(1, "grid")}), iloc({{1, 0, 0, {{mediaDataOffset, c.payload.size()}}}})}));
+        HevcImageFileReader reader;
+        reader.initialize(writeFile(file, "grid-sizes"));
+        const GridLayout grid = reader.gridOf(context, 1);
+        EXPECT_EQ(grid.rows_minus_one, c.payload[2]);
+        EXPECT_EQ(grid.columns_minus_one, c.payload[3]);
+        EXPECT_EQ(grid.output_width, c.width);
+        EXPECT_EQ(grid.output_height, c.height);
+        EXPECT_TRUE(grid.tileItemIds.empty());
+    }
+}
+
+TEST(HevcImageFileReader, RefusesDamagedGridPayloads) {
+    const struct {
+        Bytes payload;
+        std::string message;
+    } cases[] = {
+        {cat({be(1, 1), gridPayload(1, 1, 1, 1)}), "grid: version 1 not supported"},
+        {Bytes{0, 0, 1, 1, 0, 2, 0}, "grid: truncated"},
+        {Bytes{0, 1, 1, 1, 0, 0, 0, 2, 0, 0}, "grid: truncated"},
+    };
+    for (const auto& c : cases) {
+        const Bytes file = heifFile(
+            c.payload,
+            cat({iinf({infe(1, "grid")}), iloc({{1, 0, 0, {{mediaDataOffset, c.payload.size()}}}})}));
+        HevcImageFileReader reader;
+        reader.initialize(writeFile(file, "grid-damaged"));
+        const auto error = failureOf([&] { reader.gridOf(context, 1); });
+        ASSERT_TRUE(error.has_value()) << c.message;
+        EXPECT_EQ(error->status(), Status::MalformedFile);
+        EXPECT_EQ(std::string(error->what()), c.message);
+    }
+}
+
+TEST(HevcImageFileReader, ListsMasterItemsAscendingWithoutThumbnailsOrAuxiliaries) {
+    // Listed out of order; 8 is a thumbnail of a tile, 6 an alpha plane of 3; 4 is a second picture.
+    const std::vector<Bytes> entries{infe(9, "avc1"), infe(3, "hvc1"), infe(8, "hvc1"),
+                                     infe(2, "grid"), infe(6, "hvc1"), infe(4, "lhv1"),
+                                     infe(5, "Exif"), infe(7, "iden"), infe(1, "hvc1")};
+    const std::vector<Reference> references{{"dimg", 2, {3, 1}}, {"thmb", 8, {3}}, {"auxl", 6, {3}},
+                                            {"cdsc", 5, {2}},    {"dimg", 7, {4}}, {"base", 9, {4}}};
+    HevcImageFileReader reader;
+    reader.initialize(writeFile(heifFile({}, cat({iinf(entries), iref(references)})), "master"));
+    IdVector ids;
+    reader.itemsOfType(context, "master", ids);
+    EXPECT_EQ(ids, (IdVector{1, 3, 4, 9}));
+    reader.itemsOfType(context, "hvc1", ids);
+    EXPECT_EQ(ids, (IdVector{1, 3, 6, 8}));
+    reader.itemsOfType(context, "lhv1", ids);
+    EXPECT_EQ(ids, IdVector{4});
+}
+
+TEST(HevcImageFileReader, ListsReferencesInTheOrderOfTheReferenceBox) {
+    const std::vector<Reference> references{
+        {"cdsc", 9, {2}}, {"thmb", 3, {2}}, {"cdsc", 4, {1, 2}}, {"cdsc", 6, {1}}, {"cdsc", 5, {2}}};
+    const std::vector<Bytes> entries{infe(1, "hvc1"), infe(2, "grid"), infe(3, "hvc1"), infe(4, "mime"),
+                                     infe(5, "Exif"), infe(6, "Exif"), infe(9, "Exif")};
+    HevcImageFileReader reader;
+    reader.initialize(writeFile(heifFile({}, cat({iinf(entries), iref(references)})), "references"));
+    IdVector ids;
+    reader.referencesTo(context, 2, "cdsc", ids);
+    EXPECT_EQ(ids, (IdVector{9, 4, 5}));
+    reader.referencesTo(context, 1, "cdsc", ids);
+    EXPECT_EQ(ids, (IdVector{4, 6}));
+    reader.referencesTo(context, 2, "thmb", ids);
+    EXPECT_EQ(ids, IdVector{3});
+    reader.referencesTo(context, 3, "thmb", ids);
+    EXPECT_TRUE(ids.empty());
+}
+
+// Decoder configurations: parameter sets in decoding order, framing by the record's length size.
+TEST(HevcImageFileReader, BuildsAnnexBStreamsFromEachKindOfConfiguration) {
+    const Bytes sei{0x4E, 0x01, 0x05};
+    const Bytes otherVps{0x40, 0x01, 0xFF};
+    // Item 1: arrays stored out of order, 2-byte lengths, an empty NAL unit in its data.
+    // Item 2: its own configuration, 4-byte lengths. Item 3: lhv1 with lhvC, 1-byte lengths.
+    const Bytes data1 = cat({lengthPrefixed({sliceA}, 2), be(0, 2), lengthPrefixed({sliceB}, 2)});
+    const Bytes data2 = lengthPrefixed({sliceB}, 4);
+    const Bytes data3 = lengthPrefixed({sliceA}, 1);
+    const Bytes media = cat({data1, data2, data3});
+    const std::uint64_t at2 = mediaDataOffset + data1.size();
+    const Bytes file =
+        heifFile(media, cat({iinf({infe(1, "hvc1"), infe(2, "hvc1"), infe(3, "lhv1")}),
+                             iloc({{1, 0, 0, {{mediaDataOffset, data1.size()}}},
+                                   {2, 0, 0, {{at2, data2.size()}}},
+                                   {3, 0, 0, {{at2 + data2.size(), data3.size()}}}}),
+                             iprp({hvcC({{34, {pps}}, {39, {sei}}, {33, {sps}}, {32, {vps}}}, 2),
+                                   hvcC({{32, {otherVps}}}, 4), lhvC({{33, {sps}}, {34, {pps}}}, 1)},
+                                  ipma({{1, {1}}, {2, {2}}, {3, {3}}}))}));
+    HevcImageFileReader reader;
+    reader.initialize(writeFile(file, "configurations"));
+    const struct {
+        std::uint32_t item, configuration;
+        Bytes expected;
+    } cases[] = {
+        {1, 1,
+         cat({startCode, vps, startCode, sps, startCode, pps, startCode, sei, startCode, sliceA, startCode,
+              sliceB})},
+        {2, 1, cat({startCode, vps, startCode, sps, startCode, pps, startCode, sei, startCode, sliceB})},
+        {2, 2, cat({startCode, otherVps, startCode, sliceB})},
+        {3, 3, cat({startCode, sps, startCode, pps, startCode, sliceA})},
+    };
+    for (const auto& c : cases) {
+        ImageFileReaderInterface::DataVector data;
+        reader.decodableItemData(context, c.item, c.configuration, data);
+        EXPECT_EQ(data, c.expected) << c.item << " with " << c.configuration;
+    }
+}
+
 } // namespace
