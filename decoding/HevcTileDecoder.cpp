@@ -19,9 +19,10 @@ extern "C" {
 namespace zkv {
 namespace {
 
-// Exact conversion: full chroma interpolation and accurate rounding, measured best against an
-// independent decode of real phone tiles. Sizes are equal, so nothing is scaled.
-constexpr int scalerFlags = SWS_BILINEAR | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
+// Exact conversion: chroma taken from its nearest sample at full horizontal resolution, with
+// accurate rounding; against an independent decode of real phone tiles this matched bit for bit,
+// where bilinear or bicubic chroma came to 48 to 50 dB. Sizes are equal, so nothing is scaled.
+constexpr int scalerFlags = SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
 // Rows of the staging buffer that libswscale writes are aligned for its vector code.
 constexpr int stagingRowAlignment = 32;
 
@@ -93,8 +94,14 @@ FramePtr decodePicture(const std::vector<std::uint8_t>& stream) {
     if (!frame) {
         throw std::bad_alloc();
     }
-    // The one picture must come out right after its one packet: no drain is sent.
     result = avcodec_receive_frame(context.get(), frame.get());
+    if (result == AVERROR(EAGAIN)) {
+        // Phone tiles come out right after their packet; streams whose parameters allow pictures
+        // to be reordered are held back until the decoder hears that nothing follows.
+        if (avcodec_send_packet(context.get(), nullptr) == 0) {
+            result = avcodec_receive_frame(context.get(), frame.get());
+        }
+    }
     if (result != 0) {
         reportAndThrow("Error decoding frame: ", result);
     }

@@ -1,0 +1,157 @@
+#include "decoding/HEVCDecodedData.h"
+
+#include "decoding/ExifReader.h"
+#include "decoding/HevcTileDecoder.h"
+#include "decoding/ItemLookups.h"
+#include "decoding/TileDecodeBatch.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// A HEIF file starts with its "ftyp" box: 4 bytes of size, then the type.
+bool startsWithFileTypeBox(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        return false;
+    }
+    unsigned char head[8] = {};
+    const std::size_t read = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return read == sizeof head && std::memcmp(head + 4, "ftyp", 4) == 0;
+}
+
+} // namespace
+
+std::shared_ptr<HEVCDecodedData> HEVCDecodedData::initWithPath(const std::string& path) {
+    try {
+        std::shared_ptr<HEVCDecodedData> object(new HEVCDecodedData());
+        if (!object->open(path)) {
+            return nullptr;
+        }
+        object->readOrientation();
+        return object;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+HEVCDecodedData::~HEVCDecodedData() {
+    freeMem();
+}
+
+bool HEVCDecodedData::open(const std::string& path) {
+    if (path.empty() || !startsWithFileTypeBox(path)) {
+        return false;
+    }
+    try {
+        reader_.initialize(path);
+        contextId_ = reader_.fileProperties().rootLevelMetaBoxProperties.contextId;
+        gridItemId_ = zkv::gridItemIds(reader_, contextId_).front();
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+// A file without a readable Exif item counts as having no orientation; only a block that is found
+// but cannot be parsed is reported.
+void HEVCDecodedData::readOrientation() {
+    ImageFileReaderInterface::DataVector payload;
+    try {
+        payload = zkv::exifPayload(reader_, contextId_, gridItemId_);
+    } catch (...) {
+        return;
+    }
+    zkv::ExifRecord record;
+    const auto length = static_cast<std::uint32_t>(
+        std::min<std::size_t>(payload.size(), std::numeric_limits<std::uint32_t>::max()));
+    const std::int32_t result = zkv::readExifIfd0(record, payload.data(), length);
+    if (result != zkv::exifSuccess) {
+        std::printf("Error parsing EXIF: code %d\n", result);
+        std::fflush(stdout);
+    }
+    setOrientation(record.Orientation);
+}
+
+const std::uint8_t* HEVCDecodedData::getPointerThumbData() {
+    if (thumbData_.data) {
+        return thumbData_.data;
+    }
+    try {
+        const std::uint32_t thumbnailId = zkv::thumbnailItemId(reader_, contextId_, gridItemId_);
+        if (thumbnailId == 0) {
+            return nullptr;
+        }
+        ImageFileReaderInterface::DataVector stream;
+        reader_.decodableItemData(contextId_, thumbnailId, thumbnailId, stream);
+        thumbData_ = zkv::decodeHevcTile(std::move(stream));
+    } catch (...) {
+        return nullptr;
+    }
+    return thumbData_.data;
+}
+
+CGSize HEVCDecodedData::getThumbSize() {
+    if (!thumbData_.data) {
+        getPointerThumbData();
+    }
+    return CGSize{static_cast<double>(thumbData_.width), static_cast<double>(thumbData_.height)};
+}
+
+void HEVCDecodedData::decodeImage() {
+    try {
+        const GridLayout grid = reader_.gridOf(contextId_, gridItemId_);
+        setWidth(grid.output_width);
+        setHeight(grid.output_height);
+        setColumns(std::uint64_t{grid.columns_minus_one} + 1);
+
+        ImageFileReaderInterface::IdVector ids;
+        reader_.itemsOfType(contextId_, "master", ids);
+        if (ids.empty()) {
+            return;
+        }
+        // Room first, so that taking the tiles cannot fail half way.
+        imageParts_.reserve(imageParts_.size() + ids.size());
+        // Every tile takes the parameter sets of the first coded item; all decodes start before
+        // any result is taken.
+        zkv::TileDecodeBatch batch;
+        for (const std::uint32_t id : ids) {
+            ImageFileReaderInterface::DataVector stream;
+            reader_.decodableItemData(contextId_, id, ids.front(), stream);
+            batch.start(std::move(stream));
+        }
+        const std::vector<RgbData> tiles = batch.takeAll();
+        imageParts_.insert(imageParts_.end(), tiles.begin(), tiles.end());
+        setCount(count() + tiles.size());
+    } catch (...) {
+        // The batch has waited for its tasks and freed their pictures.
+    }
+}
+
+const std::uint8_t* HEVCDecodedData::getPointerImageAtIndex(std::uint64_t index) const {
+    return index < imageParts_.size() ? imageParts_[index].data : nullptr;
+}
+
+CGSize HEVCDecodedData::getSizeImageAtIndex(std::uint64_t index) const {
+    if (index >= imageParts_.size()) {
+        return CGSize{0, 0};
+    }
+    const RgbData& tile = imageParts_[index];
+    return CGSize{static_cast<double>(tile.width), static_cast<double>(tile.height)};
+}
+
+void HEVCDecodedData::freeMem() {
+    std::free(thumbData_.data);
+    thumbData_.data = nullptr;
+    for (RgbData& tile : imageParts_) {
+        std::free(tile.data);
+        tile.data = nullptr;
+    }
+    imageParts_.clear();
+    setCount(0);
+}

@@ -1,0 +1,80 @@
+// The decoder object of one HEIC photo: opens the file, finds its grid and EXIF orientation, and
+// decodes its thumbnail or all its tiles to packed RGB on request. Nothing leaves it by throwing.
+//
+//     auto photo = HEVCDecodedData::initWithPath("IMG_0001.HEIC"); // nullptr: not a HEIC grid photo
+//     photo->decodeImage();
+//     for (std::uint64_t i = 0; i < photo->count(); ++i) draw(photo->getPointerImageAtIndex(i), ...);
+//     photo->freeMem();
+#pragma once
+
+#include "decoding/RgbData.h"
+#include "platform/cg/CGGeometry.h"
+#include "platform/foundation/NSObject.h"
+#include "platform/heif/HevcImageFileReader.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class HEVCDecodedData final : public NSObject {
+public:
+    // The object for a HEIC file whose picture is a "grid" item; nullptr when the path is empty,
+    // the file cannot be opened, does not start with an "ftyp" box, cannot be read as HEIF or has
+    // no grid. Reads the EXIF orientation; a corrupt EXIF block writes
+    // "Error parsing EXIF: code <n>" to standard output. Decodes nothing; the file stays open.
+    static std::shared_ptr<HEVCDecodedData> initWithPath(const std::string& path);
+
+    // Frees the pixels (freeMem); then the reader closes the file.
+    ~HEVCDecodedData() override;
+
+    // The thumbnail's RGB bytes, decoded on the first call and kept until freeMem; null when the
+    // file has none or it cannot be decoded (the next call tries again).
+    const std::uint8_t* getPointerThumbData();
+    // The thumbnail's size in pixels, decoding it first when needed; (0, 0) without one.
+    CGSize getThumbSize();
+
+    // Decodes every coded tile ("master" item) at once, one task and one decoder each, and appends
+    // them to the tiles held; sets width, height and columns from the grid. On any failure the
+    // tiles held and count stay as they were.
+    void decodeImage();
+    // Tile i's RGB bytes, or null past the tiles held.
+    const std::uint8_t* getPointerImageAtIndex(std::uint64_t index) const;
+    // Tile i's size in pixels, or (0, 0) past the tiles held.
+    CGSize getSizeImageAtIndex(std::uint64_t index) const;
+
+    // Frees the thumbnail's and the tiles' pixels (count becomes 0); the file stays open, so both
+    // can be decoded again. Freeing twice is harmless.
+    void freeMem();
+
+    // The grid's output size in pixels and its number of tile columns (set by decodeImage).
+    std::uint64_t width() const { return width_; }
+    void setWidth(std::uint64_t width) { width_ = width; }
+    std::uint64_t height() const { return height_; }
+    void setHeight(std::uint64_t height) { height_ = height; }
+    std::uint64_t columns() const { return columns_; }
+    void setColumns(std::uint64_t columns) { columns_ = columns; }
+    // The number of tiles held.
+    std::uint64_t count() const { return count_; }
+    void setCount(std::uint64_t count) { count_ = count; }
+    // The EXIF Orientation (1 to 8 in a sound file); 0 when the file has none or it is unreadable.
+    std::uint64_t orientation() const { return orientation_; }
+    void setOrientation(std::uint64_t orientation) { orientation_ = orientation; }
+
+private:
+    HEVCDecodedData() = default;
+
+    bool open(const std::string& path);
+    void readOrientation();
+
+    HevcImageFileReader reader_;
+    std::uint32_t contextId_ = 0;
+    std::uint32_t gridItemId_ = 0;
+    std::vector<RgbData> imageParts_;
+    RgbData thumbData_;
+    std::uint64_t width_ = 0;
+    std::uint64_t height_ = 0;
+    std::uint64_t columns_ = 0;
+    std::uint64_t count_ = 0;
+    std::uint64_t orientation_ = 0;
+};
