@@ -5,9 +5,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+}
 #include <optional>
 
 namespace {
@@ -686,6 +692,229 @@ TEST(HevcImageFileReader, BuildsAnnexBStreamsFromEachKindOfConfiguration) {
         ImageFileReaderInterface::DataVector data;
         reader.decodableItemData(context, c.item, c.configuration, data);
         EXPECT_EQ(data, c.expected) << c.item << " with " << c.configuration;
+    }
+}
+
+// Files made elsewhere: a phone's photo and a public conformance suite.
+const std::string testData = ZKV_TESTDATA_DIR;
+
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+};
+
+// Decodes one Annex-B stream with FFmpeg's HEVC decoder as one packet; gives every picture that comes out.
+std::vector<DecodedPicture> decodeWithFfmpeg(const ImageFileReaderInterface::DataVector& stream) {
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_HEVC);
+    EXPECT_NE(codec, nullptr);
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    EXPECT_EQ(avcodec_open2(decoder, codec, nullptr), 0);
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    av_new_packet(packet, static_cast<int>(stream.size()));
+    std::copy(stream.begin(), stream.end(), packet->data);
+    std::vector<DecodedPicture> pictures;
+    EXPECT_EQ(avcodec_send_packet(decoder, packet), 0);
+    avcodec_send_packet(decoder, nullptr);
+    while (avcodec_receive_frame(decoder, frame) == 0) {
+        pictures.push_back({frame->width, frame->height});
+        av_frame_unref(frame);
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    return pictures;
+}
+
+class PhonePhoto : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string path = testData + "/real/phone-landscape.HEIC";
+        if (!std::filesystem::exists(path)) {
+            GTEST_SKIP() << path << " is absent";
+        }
+        reader.initialize(path);
+        reader.itemsOfType(context, "grid", grids);
+        ASSERT_FALSE(grids.empty());
+    }
+
+    std::uint32_t grid() const { return grids.front(); }
+
+    HevcImageFileReader reader;
+    IdVector grids;
+};
+
+TEST_F(PhonePhoto, HasOneGridOf48TilesIn8ColumnsAnd6Rows) {
+    EXPECT_EQ(reader.fileProperties().primaryItemId, grid());
+    const GridLayout layout = reader.gridOf(context, grid());
+    EXPECT_EQ(layout.columns_minus_one + 1, 8);
+    EXPECT_EQ(layout.rows_minus_one + 1, 6);
+    EXPECT_EQ(layout.output_width, 4032u);
+    EXPECT_EQ(layout.output_height, 3024u);
+    EXPECT_EQ(layout.tileItemIds.size(), 48u);
+    IdVector hvc1;
+    reader.itemsOfType(context, "hvc1", hvc1);
+    for (const auto tile : layout.tileItemIds) {
+        EXPECT_NE(std::find(hvc1.begin(), hvc1.end(), tile), hvc1.end()) << tile;
+    }
+}
+
+TEST_F(PhonePhoto, MasterItemsAreBothGridsTilesAscending) {
+    IdVector master;
+    reader.itemsOfType(context, "master", master);
+    ASSERT_EQ(master.size(), 60u);
+    EXPECT_TRUE(std::is_sorted(master.begin(), master.end()));
+    EXPECT_EQ(std::adjacent_find(master.begin(), master.end()), master.end());
+
+    IdVector auxiliary;
+    reader.referencesTo(context, grid(), "auxl", auxiliary);
+    ASSERT_EQ(auxiliary.size(), 1u);
+    IdVector expected = reader.gridOf(context, grid()).tileItemIds;
+    const IdVector auxiliaryTiles = reader.gridOf(context, auxiliary.front()).tileItemIds;
+    EXPECT_EQ(auxiliaryTiles.size(), 12u);
+    expected.insert(expected.end(), auxiliaryTiles.begin(), auxiliaryTiles.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(master, expected);
+}
+
+TEST_F(PhonePhoto, LinksThumbnailAndExifToTheGrid) {
+    IdVector thumbnails;
+    reader.referencesTo(context, grid(), "thmb", thumbnails);
+    ASSERT_EQ(thumbnails.size(), 1u);
+    IdVector master;
+    reader.itemsOfType(context, "master", master);
+    EXPECT_EQ(std::find(master.begin(), master.end(), thumbnails.front()), master.end());
+
+    IdVector exifItems;
+    reader.referencesTo(context, grid(), "cdsc", exifItems);
+    ASSERT_EQ(exifItems.size(), 1u);
+    IdVector typed;
+    reader.itemsOfType(context, "Exif", typed);
+    EXPECT_EQ(typed, exifItems);
+    ImageFileReaderInterface::DataVector payload;
+    reader.itemPayload(context, exifItems.front(), payload);
+    const std::string bytes(payload.begin(), payload.end());
+    EXPECT_NE(bytes.find("Exif"), std::string::npos);
+}
+
+TEST_F(PhonePhoto, FirstTileDecodesToOne512By512Picture) {
+    const IdVector tiles = reader.gridOf(context, grid()).tileItemIds;
+    ImageFileReaderInterface::DataVector stream;
+    reader.decodableItemData(context, tiles.front(), tiles.front(), stream);
+    ASSERT_GT(stream.size(), 5u);
+    EXPECT_EQ(Bytes(stream.begin(), stream.begin() + 4), startCode);
+    EXPECT_EQ((stream[4] >> 1) & 0x3F, 32) << "a VPS first";
+    const auto pictures = decodeWithFfmpeg(stream);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures.front().width, 512);
+    EXPECT_EQ(pictures.front().height, 512);
+}
+
+TEST_F(PhonePhoto, ThumbnailDecodesWithItsOwnConfiguration) {
+    IdVector thumbnails;
+    reader.referencesTo(context, grid(), "thmb", thumbnails);
+    ASSERT_EQ(thumbnails.size(), 1u);
+    ImageFileReaderInterface::DataVector stream;
+    reader.decodableItemData(context, thumbnails.front(), thumbnails.front(), stream);
+    const auto pictures = decodeWithFfmpeg(stream);
+    ASSERT_EQ(pictures.size(), 1u);
+    EXPECT_EQ(pictures.front().width, 320);
+    EXPECT_EQ(pictures.front().height, 240);
+}
+
+// Runs every query on every item, keeping only the reader's own exception.
+void queryEverything(const HevcImageFileReader& reader) {
+    IdVector items;
+    for (const std::string type : {"master", "grid", "hvc1", "avc1", "Exif", "mime", "iden"}) {
+        IdVector more;
+        reader.itemsOfType(context, type, more);
+        items.insert(items.end(), more.begin(), more.end());
+    }
+    for (const auto item : items) {
+        for (const std::string type : {"thmb", "cdsc", "auxl", "dimg"}) {
+            IdVector from;
+            reader.referencesTo(context, item, type, from);
+        }
+        ImageFileReaderInterface::DataVector data;
+        failureOf([&] { reader.itemPayload(context, item, data); });
+        failureOf([&] { reader.gridOf(context, item); });
+        failureOf([&] { reader.decodableItemData(context, item, item, data); });
+    }
+}
+
+TEST(ConformanceFiles, OpenOrFailWithTheReadersException) {
+    const std::filesystem::path folder = testData + "/conformance";
+    if (!std::filesystem::exists(folder)) {
+        GTEST_SKIP() << folder << " is absent";
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().string());
+        HevcImageFileReader reader;
+        if (!failureOf([&] { reader.initialize(entry.path().string()); })) {
+            queryEverything(reader);
+        }
+    }
+}
+
+struct ConformanceCase {
+    std::string file;
+    std::size_t grids;
+    std::size_t master;
+    std::size_t thumbnails;
+    std::size_t exif;
+};
+
+TEST(ConformanceFiles, GiveTheStructureTheSuiteDescribes) {
+    const ConformanceCase cases[] = {
+        {"C001.heic", 0, 1, 0, 0}, {"C005.heic", 0, 1, 1, 0}, {"C007.heic", 1, 4, 0, 0},
+        {"C022.heic", 1, 4, 0, 0}, {"C034.heic", 0, 1, 0, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string path = testData + "/conformance/" + c.file;
+        if (!std::filesystem::exists(path)) {
+            GTEST_SKIP() << path << " is absent";
+        }
+        SCOPED_TRACE(c.file);
+        HevcImageFileReader reader;
+        reader.initialize(path);
+        IdVector grids, master, hvc1, exifItems;
+        reader.itemsOfType(context, "grid", grids);
+        reader.itemsOfType(context, "master", master);
+        reader.itemsOfType(context, "hvc1", hvc1);
+        reader.itemsOfType(context, "Exif", exifItems);
+        EXPECT_EQ(grids.size(), c.grids);
+        EXPECT_EQ(master.size(), c.master);
+        EXPECT_EQ(hvc1.size() - master.size(), c.thumbnails);
+        EXPECT_EQ(exifItems.size(), c.exif);
+        ImageFileReaderInterface::DataVector stream;
+        reader.decodableItemData(context, master.front(), master.front(), stream);
+        EXPECT_EQ(decodeWithFfmpeg(stream).size(), 1u);
+    }
+}
+
+TEST(ConformanceFiles, GridsGiveTheirTilesAndOutputSize) {
+    const struct {
+        std::string file;
+        std::uint32_t width, height;
+    } cases[] = {{"C007.heic", 2560, 1440}, {"C022.heic", 1440, 960}};
+    for (const auto& c : cases) {
+        const std::string path = testData + "/conformance/" + c.file;
+        if (!std::filesystem::exists(path)) {
+            GTEST_SKIP() << path << " is absent";
+        }
+        SCOPED_TRACE(c.file);
+        HevcImageFileReader reader;
+        reader.initialize(path);
+        IdVector grids, master;
+        reader.itemsOfType(context, "grid", grids);
+        reader.itemsOfType(context, "master", master);
+        ASSERT_EQ(grids.size(), 1u);
+        const GridLayout layout = reader.gridOf(context, grids.front());
+        EXPECT_EQ(layout.rows_minus_one, 1);
+        EXPECT_EQ(layout.columns_minus_one, 1);
+        EXPECT_EQ(layout.output_width, c.width);
+        EXPECT_EQ(layout.output_height, c.height);
+        EXPECT_EQ(layout.tileItemIds, master);
     }
 }
 
