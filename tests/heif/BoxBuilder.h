@@ -12,7 +12,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline void putUnsigned(Bytes& out, std::uint64_t value, unsigned byteCount) {
     for (unsigned i = byteCount; i > 0; --i) {
-        out.push_back(static_cast<std::uint8_t>(value >> (8 * (i - 1))));
+        const unsigned shift = 8 * (i - 1);
+        out.push_back(shift < 64 ? static_cast<std::uint8_t>(value >> shift) : 0);
     }
 }
 

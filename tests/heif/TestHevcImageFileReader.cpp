@@ -273,13 +273,13 @@ std::vector<NamedCall> everyQuery(std::uint32_t contextId, std::uint32_t itemId,
 
 void expectEveryCallFails(const HevcImageFileReader& reader, const std::vector<NamedCall>& calls,
                           Status status, bool skipItemsOfType = false) {
-    for (const auto& [name, call] : calls) {
-        if (skipItemsOfType && name == "itemsOfType") {
+    for (const auto& named : calls) {
+        if (skipItemsOfType && named.name == "itemsOfType") {
             continue;
         }
-        const auto error = failureOf([&] { call(reader); });
-        ASSERT_TRUE(error.has_value()) << name;
-        EXPECT_EQ(error->status(), status) << name << ": " << error->what();
+        const auto error = failureOf([&] { named.call(reader); });
+        ASSERT_TRUE(error.has_value()) << named.name;
+        EXPECT_EQ(error->status(), status) << named.name << ": " << error->what();
     }
 }
 
