@@ -1,6 +1,7 @@
 // The reader against small hand-made files: structure queries under every box variant, the
 // Annex-B stream, and the errors a damaged or hostile file must give.
 #include "platform/heif/HevcImageFileReader.h"
+#include "tests/fixtures/HeicFixture.h"
 #include "tests/heif/BoxBuilder.h"
 
 #include <algorithm>
@@ -915,6 +916,218 @@ TEST(ConformanceFiles, GridsGiveTheirTilesAndOutputSize) {
         EXPECT_EQ(layout.output_width, c.width);
         EXPECT_EQ(layout.output_height, c.height);
         EXPECT_EQ(layout.tileItemIds, master);
+    }
+}
+
+// Files from the project's HEIC writer, read back with the structure they were written with.
+struct WrittenFile {
+    std::string name;
+    zkv::fixtures::HeicSpec spec;
+};
+
+void PrintTo(const WrittenFile& c, std::ostream* out) {
+    *out << c.name;
+}
+
+zkv::fixtures::ExtraItem extraItem(zkv::fixtures::ExtraReference reference, std::uint32_t gridRows = 0,
+                                   std::uint32_t gridColumns = 0) {
+    zkv::fixtures::ExtraItem item;
+    item.reference = reference;
+    item.gridRows = gridRows;
+    item.gridColumns = gridColumns;
+    return item;
+}
+
+std::vector<WrittenFile> writtenFiles() {
+    using namespace zkv::fixtures;
+    std::vector<WrittenFile> cases;
+    const auto add = [&](std::string name, const std::function<void(HeicSpec&)>& change) {
+        HeicSpec spec;
+        change(spec);
+        cases.push_back({std::move(name), std::move(spec)});
+    };
+    add("grid 2x2", [](HeicSpec&) {});
+    add("grid 3 columns 2 rows cut by the output", [](HeicSpec& s) {
+        s.columns = 3;
+        s.outputWidth = 150;
+        s.outputHeight = 100;
+    });
+    add("grid 1x1 with thumbnail and Exif", [](HeicSpec& s) {
+        s.rows = s.columns = 1;
+        s.thumbnail = Size{32, 24};
+        s.exif = exifItemPayload(exifBlock(6, false));
+    });
+    add("extra items with thmb, auxl and none", [](HeicSpec& s) {
+        s.extraItems = {extraItem(ExtraReference::thmb), extraItem(ExtraReference::auxl),
+                        extraItem(ExtraReference::none)};
+    });
+    add("auxiliary grid of its own",
+        [](HeicSpec& s) { s.extraItems = {extraItem(ExtraReference::auxl, 1, 2)}; });
+    add("no grid, with thumbnail", [](HeicSpec& s) {
+        s.grid = false;
+        s.thumbnail = Size{16, 16};
+    });
+    add("32-bit item ids", [](HeicSpec& s) {
+        s.firstItemId = 70000;
+        s.iloc.version = 2;
+        s.exif = exifItemPayload(exifBlock(3, true), 4);
+    });
+    add("iloc v2 with 8-byte fields and three extents per item", [](HeicSpec& s) {
+        s.iloc = {2, 8, 8, 8, 3};
+        s.thumbnail = Size{32, 32};
+    });
+    add("grid in mdat with 32-bit fields", [](HeicSpec& s) {
+        s.gridStorage = GridStorage::mdat;
+        s.gridLargeFields = true;
+        s.iloc.baseOffsetSize = 0;
+    });
+    return cases;
+}
+
+IdVector expectedMaster(const zkv::fixtures::HeicSpec& spec, const zkv::fixtures::HeicItemIds& ids) {
+    IdVector master = spec.grid ? ids.tiles : IdVector{ids.primary};
+    for (std::size_t k = 0; k < spec.extraItems.size(); ++k) {
+        if (spec.extraItems[k].gridRows > 0) {
+            master.insert(master.end(), ids.extraItemTiles[k].begin(), ids.extraItemTiles[k].end());
+        } else if (spec.extraItems[k].reference == zkv::fixtures::ExtraReference::none) {
+            master.push_back(ids.extraItems[k]);
+        }
+    }
+    std::sort(master.begin(), master.end());
+    return master;
+}
+
+// The thumbnail and every extra item linked by "thmb", ascending.
+IdVector expectedThumbnails(const zkv::fixtures::HeicSpec& spec, const zkv::fixtures::HeicItemIds& ids) {
+    IdVector thumbnails = ids.thumbnail != 0 ? IdVector{ids.thumbnail} : IdVector{};
+    for (std::size_t k = 0; k < spec.extraItems.size(); ++k) {
+        if (spec.extraItems[k].reference == zkv::fixtures::ExtraReference::thmb) {
+            thumbnails.push_back(ids.extraItems[k]);
+        }
+    }
+    std::sort(thumbnails.begin(), thumbnails.end());
+    return thumbnails;
+}
+
+class WrittenFiles : public ::testing::TestWithParam<WrittenFile> {};
+
+TEST_P(WrittenFiles, ReadBackAsWritten) {
+    const auto& spec = GetParam().spec;
+    const auto ids = zkv::fixtures::itemIdsOf(spec);
+    HevcImageFileReader reader;
+    reader.initialize(zkv::fixtures::writeHeicFile(spec, testName(GetParam().name) + ".heic"));
+    EXPECT_EQ(reader.fileProperties().primaryItemId, ids.primary);
+
+    IdVector found;
+    reader.itemsOfType(context, "master", found);
+    EXPECT_EQ(found, expectedMaster(spec, ids));
+    reader.referencesTo(context, ids.primary, "thmb", found);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expectedThumbnails(spec, ids));
+    reader.referencesTo(context, ids.primary, "cdsc", found);
+    EXPECT_EQ(found, ids.exif != 0 ? IdVector{ids.exif} : IdVector{});
+    if (spec.exif) {
+        ImageFileReaderInterface::DataVector payload;
+        reader.itemPayload(context, ids.exif, payload);
+        EXPECT_EQ(payload, *spec.exif);
+    }
+
+    reader.itemsOfType(context, "grid", found);
+    if (spec.grid) {
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found.front(), ids.primary);
+        const GridLayout layout = reader.gridOf(context, ids.primary);
+        EXPECT_EQ(layout.rows_minus_one + 1u, spec.rows);
+        EXPECT_EQ(layout.columns_minus_one + 1u, spec.columns);
+        EXPECT_EQ(layout.output_width, zkv::fixtures::outputSizeOf(spec).width);
+        EXPECT_EQ(layout.output_height, zkv::fixtures::outputSizeOf(spec).height);
+        EXPECT_EQ(layout.tileItemIds, ids.tiles);
+    } else {
+        EXPECT_TRUE(found.empty());
+    }
+
+    const std::uint32_t firstPicture = spec.grid ? ids.tiles.front() : ids.primary;
+    ImageFileReaderInterface::DataVector stream;
+    reader.decodableItemData(context, firstPicture, firstPicture, stream);
+    EXPECT_EQ(stream,
+              zkv::fixtures::annexB(zkv::fixtures::encodePicture(zkv::fixtures::tilePictureOf(spec, 0))));
+    if (ids.thumbnail != 0) {
+        reader.decodableItemData(context, ids.thumbnail, ids.thumbnail, stream);
+        const auto pictures = decodeWithFfmpeg(stream);
+        ASSERT_EQ(pictures.size(), 1u);
+        EXPECT_EQ(pictures.front().width, static_cast<int>(spec.thumbnail->width));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WrittenFiles, ::testing::ValuesIn(writtenFiles()),
+                         [](const auto& info) { return testName(info.param.name); });
+
+// Damage the writer can make: each must end in the reader's exception at initialize or at the
+// query that meets it, never in a wrong answer.
+TEST(WrittenFiles, DamageEndsInTheReadersException) {
+    using namespace zkv::fixtures;
+    const auto fileSize = writeHeic(HeicSpec{}).size();
+    const struct {
+        std::string name;
+        std::function<void(Damage&)> damage;
+    } cases[] = {
+        {"cut in half",
+         [&](Damage& d) {
+             d.cutAt = fileSize / 2;
+         }},
+        {"cut by one byte",
+         [&](Damage& d) {
+             d.cutAt = fileSize - 1;
+         }},
+        {"iinf larger than meta",
+         [](Damage& d) {
+             d.boxSize = BoxSizeDamage{"iinf", 0xFFFFFF};
+         }},
+        {"iloc smaller than its header",
+         [](Damage& d) {
+             d.boxSize = BoxSizeDamage{"iloc", 4};
+         }},
+        {"tile extent past the file",
+         [](Damage& d) {
+             d.extentLengthDelta = 1 << 20;
+         }},
+        {"tile extent starting past the file",
+         [](Damage& d) {
+             d.extentOffsetDelta = 1 << 20;
+         }},
+        {"Exif extent past the file",
+         [](Damage& d) {
+             d.extentItem = ItemRole::exif;
+             d.extentLengthDelta = 1 << 20;
+         }},
+        {"grid extent past its idat",
+         [](Damage& d) {
+             d.extentItem = ItemRole::grid;
+             d.extentLengthDelta = 64;
+         }},
+        {"tiles without hvcC",
+         [](Damage& d) {
+             d.tilesWithoutHvcC = true;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeicSpec spec;
+        spec.exif = exifItemPayload(exifBlock(1, true));
+        c.damage(spec.damage);
+        const auto ids = itemIdsOf(spec);
+        HevcImageFileReader reader;
+        const auto error = failureOf([&] {
+            reader.initialize(writeHeicFile(spec, "damaged.heic"));
+            ImageFileReaderInterface::DataVector data;
+            reader.gridOf(context, ids.primary);
+            reader.itemPayload(context, ids.exif, data);
+            for (const auto tile : ids.tiles) {
+                reader.decodableItemData(context, tile, ids.tiles.front(), data);
+            }
+        });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->status(), Status::MalformedFile) << error->what();
     }
 }
 
