@@ -8,6 +8,8 @@
 #include "platform/heif/ParsedFile.h"
 
 #include <algorithm>
+#include <cassert>
+#include <set>
 #include <utility>
 
 using zkv::heif::ParsedFile;
@@ -29,10 +31,14 @@ std::string itemText(std::uint32_t itemId) {
 
 // Thumbnails and auxiliary pictures (alpha, depth) point away with these; the picture's own
 // coded items do not.
-bool hasOwnThmbOrAuxl(const ParsedFile& parsed, std::uint32_t itemId) {
-    return std::ranges::any_of(parsed.references, [&](const zkv::heif::ItemReference& reference) {
-        return reference.fromItemId == itemId && (reference.type == "thmb" || reference.type == "auxl");
-    });
+std::set<std::uint32_t> itemsWithThmbOrAuxl(const ParsedFile& parsed) {
+    std::set<std::uint32_t> ids;
+    for (const auto& reference : parsed.references) {
+        if (reference.type == "thmb" || reference.type == "auxl") {
+            ids.insert(reference.fromItemId);
+        }
+    }
+    return ids;
 }
 
 const zkv::heif::DecoderConfiguration* configurationOf(const ParsedFile& parsed, std::uint32_t itemId) {
@@ -41,6 +47,7 @@ const zkv::heif::DecoderConfiguration* configurationOf(const ParsedFile& parsed,
         return nullptr;
     }
     for (const std::uint16_t index : found->second) {
+        assert(index >= 1 && index <= parsed.properties.size());
         const auto& property = parsed.properties[index - 1];
         if (property.configuration) {
             return &*property.configuration;
@@ -101,9 +108,11 @@ void HevcImageFileReader::itemsOfType(std::uint32_t contextId, const std::string
                                       IdVector& itemIds) const {
     requireContext(contextId);
     itemIds.clear();
+    const bool master = type == "master";
+    const std::set<std::uint32_t> notMaster =
+        master ? itemsWithThmbOrAuxl(*parsed_) : std::set<std::uint32_t>{};
     for (const auto& [id, info] : parsed_->items) {
-        const bool wanted =
-            type == "master" ? isCoded(info.type) && !hasOwnThmbOrAuxl(*parsed_, id) : info.type == type;
+        const bool wanted = master ? isCoded(info.type) && !notMaster.contains(id) : info.type == type;
         if (wanted) {
             itemIds.push_back(id);
         }

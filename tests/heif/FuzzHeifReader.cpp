@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -13,18 +14,26 @@ using IdVector = ImageFileReaderInterface::IdVector;
 using DataVector = ImageFileReaderInterface::DataVector;
 using Exception = ImageFileReaderInterface::FileReaderException;
 
-std::string writeInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/fuzz-heif-reader-" + std::to_string(::getpid());
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::abort();
+// The input as a file for the reader, removed once the reader (declared after it) has closed it.
+class InputFile {
+public:
+    InputFile(const std::uint8_t* data, std::size_t size)
+        : path_("/tmp/fuzz-heif-reader-" + std::to_string(::getpid())) {
+        std::FILE* file = std::fopen(path_.c_str(), "wb");
+        if (file == nullptr || (size > 0 && std::fwrite(data, 1, size, file) != size)) {
+            std::abort();
+        }
+        std::fclose(file);
     }
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) {
-        std::abort();
-    }
-    std::fclose(file);
-    return path;
-}
+    ~InputFile() { std::remove(path_.c_str()); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 template <typename Call> void tolerateReaderErrors(Call call) {
     try {
@@ -49,9 +58,10 @@ void queryItem(const HevcImageFileReader& reader, std::uint32_t context, std::ui
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const InputFile input(data, size);
     HevcImageFileReader reader;
     try {
-        reader.initialize(writeInput(data, size));
+        reader.initialize(input.path());
     } catch (const Exception&) {
         return 0;
     }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 
 extern "C" {
@@ -16,6 +17,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -351,6 +353,42 @@ TEST_F(SampleReader, FailedInitializeLeavesTheReaderUninitialised) {
     EXPECT_EQ(std::string(error->what()),
               "Unable to open input file '" + ::testing::TempDir() + "heif-reader-missing-file'");
     expectEveryCallFails(reader, everyQuery(context, s.tileA, s.tileA), Status::Uninitialized);
+}
+
+// Each reader owns its file and state; one reader's queries may also run on several threads.
+TEST(HevcImageFileReader, ReadersOnSeveralThreadsGiveTheSameAnswers) {
+    const Sample s = sample(Variant{});
+    const std::string path = writeFile(s.file, "threads");
+    HevcImageFileReader shared;
+    shared.initialize(path);
+    const auto answers = [&](const HevcImageFileReader& reader) {
+        IdVector master;
+        reader.itemsOfType(context, "master", master);
+        ImageFileReaderInterface::DataVector stream, exifData;
+        reader.decodableItemData(context, s.tileB, s.tileA, stream);
+        reader.itemPayload(context, s.exif, exifData);
+        return std::tuple(master, stream, exifData);
+    };
+    const auto expected = answers(shared);
+    std::vector<std::future<bool>> results;
+    for (int i = 0; i < 8; ++i) {
+        results.push_back(std::async(std::launch::async, [&, i] {
+            bool same = true;
+            for (int round = 0; round < 50; ++round) {
+                if (i % 2 == 0) {
+                    HevcImageFileReader own;
+                    own.initialize(path);
+                    same = same && answers(own) == expected;
+                } else {
+                    same = same && answers(shared) == expected;
+                }
+            }
+            return same;
+        }));
+    }
+    for (auto& result : results) {
+        EXPECT_TRUE(result.get());
+    }
 }
 
 // Files whose structure is damaged: initialize must fail with a text naming the box.
