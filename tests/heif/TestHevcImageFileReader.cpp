@@ -27,11 +27,9 @@ using Status = Exception::StatusCode;
 using IdVector = ImageFileReaderInterface::IdVector;
 constexpr std::uint32_t context = HevcImageFileReader::rootMetaContextId;
 
+// Into the running test's own temporary folder, removed when the process ends.
 std::string writeFile(const Bytes& bytes, const std::string& name) {
-    const std::string path = ::testing::TempDir() + "heif-reader-" + name;
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
+    return zkv::fixtures::writeFixtureFile(bytes, name);
 }
 
 std::optional<Exception> failureOf(const std::function<void()>& call) {
