@@ -41,7 +41,9 @@ std::set<std::uint32_t> itemsWithThmbOrAuxl(const ParsedFile& parsed) {
     return ids;
 }
 
-const zkv::heif::DecoderConfiguration* configurationOf(const ParsedFile& parsed, std::uint32_t itemId) {
+// The item's first decoder configuration of its coding family: hvcC or lhvC for HEVC, avcC for AVC.
+const zkv::heif::DecoderConfiguration* configurationOf(const ParsedFile& parsed, std::uint32_t itemId,
+                                                       bool hevc) {
     const auto found = parsed.associations.find(itemId);
     if (found == parsed.associations.end()) {
         return nullptr;
@@ -49,7 +51,8 @@ const zkv::heif::DecoderConfiguration* configurationOf(const ParsedFile& parsed,
     for (const std::uint16_t index : found->second) {
         assert(index >= 1 && index <= parsed.properties.size());
         const auto& property = parsed.properties[index - 1];
-        if (property.configuration) {
+        const bool fits = hevc ? property.type == "hvcC" || property.type == "lhvC" : property.type == "avcC";
+        if (property.configuration && fits) {
             return &*property.configuration;
         }
     }
@@ -159,7 +162,7 @@ HevcImageFileReader::codedConfiguration(std::uint32_t contextId, std::uint32_t i
         throw Exception(Status::UnsupportedCodeType, itemText(itemId) + " of type '" + type +
                                                          "' is not coded with " + (hevc ? "HEVC" : "AVC"));
     }
-    const auto* configuration = configurationOf(*parsed_, itemId);
+    const auto* configuration = configurationOf(*parsed_, itemId, hevc);
     if (configuration == nullptr) {
         throw Exception(Status::MalformedFile, itemText(itemId) + " has no decoder configuration");
     }
@@ -176,7 +179,7 @@ void HevcImageFileReader::decodableItemData(std::uint32_t contextId, std::uint32
     // The parameter sets come from the configuration item; the item's data is framed as its own
     // record says, or as the configuration item's when it has none.
     const auto& shared = codedConfiguration(contextId, configurationItemId, isHevc(type));
-    const auto* own = configurationOf(*parsed_, itemId);
+    const auto* own = configurationOf(*parsed_, itemId, isHevc(type));
     const unsigned nalLengthSize = (own != nullptr ? *own : shared).nalLengthSize;
     DataVector payload;
     itemPayload(contextId, itemId, payload);
