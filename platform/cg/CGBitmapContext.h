@@ -13,6 +13,12 @@ namespace zkv::cg {
 // The largest canvas or image: a side of 65535 pixels (the JPEG limit) and 2^28 pixels in all (1 GiB).
 inline constexpr std::size_t maximumSide = 65535;
 inline constexpr std::size_t maximumPixels = std::size_t{1} << 28;
+
+// Whether an image or canvas of this size may be made.
+inline bool withinBounds(std::size_t width, std::size_t height) {
+    return width > 0 && height > 0 && width <= maximumSide && height <= maximumSide &&
+           width * height <= maximumPixels;
+}
 } // namespace zkv::cg
 
 // A canvas cleared to transparent black. data null: memory of its own; otherwise the caller's memory of

@@ -101,8 +101,16 @@ CGAffineTransform imageToCanvas(const CGContext& context, CGRect rect, const CGI
 Compositing compositingFor(const CGContext& context, const CGImage& image) {
     const bool opaque =
         image.format == zkv::cg::PixelFormat::RGB || image.format == zkv::cg::PixelFormat::RGBX;
-    return context.state.blendMode == kCGBlendModeCopy || opaque ? Compositing::Copy
-                                                                 : Compositing::SourceOver;
+    switch (context.state.blendMode) {
+    case kCGBlendModeCopy:
+        return Compositing::Copy;
+    case kCGBlendModeSourceAtop:
+        return Compositing::SourceAtop;
+    case kCGBlendModeNormal:
+        break;
+    }
+    // An opaque source over anything is a copy, and copies take the fast row paths.
+    return opaque ? Compositing::Copy : Compositing::SourceOver;
 }
 
 void drawSampled(CGContext& context, CGAffineTransform forward, CGRect bounds, const CGImage& image,

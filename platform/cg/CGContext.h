@@ -23,8 +23,9 @@ enum CGInterpolationQuality : std::int32_t {
 };
 
 enum CGBlendMode : std::int32_t {
-    kCGBlendModeNormal = 0, // source over
-    kCGBlendModeCopy = 17,  // source replaces the canvas
+    kCGBlendModeNormal = 0,      // source over
+    kCGBlendModeCopy = 17,       // source replaces the canvas
+    kCGBlendModeSourceAtop = 20, // source over the canvas, only where the canvas has alpha; its alpha kept
 };
 
 // Both accept null; retain returns its argument.

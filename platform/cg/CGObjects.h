@@ -72,12 +72,6 @@ struct CGContext final : zkv::cg::RefCounted {
 
 namespace zkv::cg {
 
-// Sizes that images and canvases may have.
-inline bool withinBounds(std::size_t width, std::size_t height) {
-    return width > 0 && height > 0 && width <= maximumSide && height <= maximumSide &&
-           width * height <= maximumPixels;
-}
-
 // The bytes that height rows of width pixels take, the last row without its padding; false on overflow.
 inline bool rowsByteCount(std::size_t width, std::size_t height, std::size_t pixelBytes,
                           std::size_t bytesPerRow, std::size_t& count) {

@@ -7,6 +7,11 @@
 
 namespace zkv::cg {
 
+SourcePixels imagePixels(CGImageRef image) {
+    assert(image != nullptr);
+    return image->pixels();
+}
+
 void readRGBARow(CGImageRef image, std::size_t y, AlphaForm form, std::uint8_t* out) {
     assert(image != nullptr && y < image->height);
     const SourcePixels pixels = image->pixels();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/cg/CGImage.h"
+#include "platform/cg/PixelBuffers.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,8 @@ enum class AlphaForm {
     Straight,      // as files hold them
 };
 
+// The image's pixels where they lie, valid while the image lives.
+SourcePixels imagePixels(CGImageRef image);
 // Row y (0 at the top) as width × 4 bytes of RGBA. Images without alpha read as alpha 255.
 void readRGBARow(CGImageRef image, std::size_t y, AlphaForm form, std::uint8_t* out);
 // Every row, top first, packed: width × height × 4 bytes; empty for null.
@@ -25,8 +28,8 @@ std::vector<std::uint8_t> copyRGBA(CGImageRef image, AlphaForm form);
 bool isOpaque(CGImageRef image);
 
 // An image over pixels of width × height in rows packed end to end, taking them over: 3 bytes a pixel with
-// kCGImageAlphaNone, 4 with kCGImageAlphaLast or kCGImageAlphaPremultipliedLast. One reference to the caller;
-// null when the size or the byte count does not fit.
+// kCGImageAlphaNone, 4 with the other alpha layouts. One reference to the caller; null when the size, the
+// layout or the byte count does not fit.
 CGImageRef createImage(std::vector<std::uint8_t> pixels, std::size_t width, std::size_t height,
                        CGImageAlphaInfo alpha);
 

@@ -64,12 +64,13 @@ void readPremultipliedRun(PixelFormat format, const std::uint8_t* first, std::pt
 enum class Compositing {
     Copy,       // the source replaces the canvas
     SourceOver, // the source over the canvas, by its alpha
+    SourceAtop, // the source over the canvas where the canvas has alpha; the canvas's alpha kept
 };
 
 // One premultiplied RGBA pixel onto the canvas pixel dst.
 inline void compositePixel(const std::uint8_t* src, std::uint8_t* dst, Compositing compositing) {
     const std::uint8_t alpha = src[3];
-    if (compositing == Compositing::Copy || alpha == 255) {
+    if (compositing == Compositing::Copy || (compositing == Compositing::SourceOver && alpha == 255)) {
         dst[0] = src[0];
         dst[1] = src[1];
         dst[2] = src[2];
@@ -77,6 +78,13 @@ inline void compositePixel(const std::uint8_t* src, std::uint8_t* dst, Compositi
         return;
     }
     const std::uint8_t keep = static_cast<std::uint8_t>(255 - alpha);
+    if (compositing == Compositing::SourceAtop) {
+        const std::uint8_t under = dst[3];
+        for (int i = 0; i < 3; ++i) {
+            dst[i] = static_cast<std::uint8_t>(premultiply(src[i], under) + premultiply(dst[i], keep));
+        }
+        return;
+    }
     for (int i = 0; i < 4; ++i) {
         dst[i] = static_cast<std::uint8_t>(src[i] + premultiply(dst[i], keep));
     }

@@ -65,7 +65,8 @@ TEST(AxisDrawing, FastPathsMatchTheReferenceForEveryMapping) {
                 if (!region) {
                     continue;
                 }
-                for (const Compositing compositing : {Compositing::Copy, Compositing::SourceOver}) {
+                for (const Compositing compositing :
+                     {Compositing::Copy, Compositing::SourceOver, Compositing::SourceAtop}) {
                     SCOPED_TRACE(::testing::Message()
                                  << "map " << map.ux << map.uy << map.vx << map.vy << " at " << u0 << ", "
                                  << v0 << ", format " << static_cast<int>(format));

@@ -1,0 +1,160 @@
+#include "platform/imageio/JPEGCodec.h"
+
+#include "platform/cg/CGBitmapContext.h"
+#include "platform/cg/ImagePixels.h"
+
+#include <algorithm>
+#include <climits>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+// jpeglib.h needs FILE and size_t declared first.
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace zkv::imageio {
+
+namespace {
+
+// libjpeg's default error_exit ends the process: ours jumps back to the call instead. Only plain data
+// lives between setjmp and longjmp, so nothing is skipped that needs a destructor.
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void jumpOut(j_common_ptr info) {
+    auto* errors = reinterpret_cast<ErrorManager*>(info->err);
+    std::longjmp(errors->jump, 1);
+}
+
+// Warnings stay silent, except that a file cut short is an error: libjpeg would fill the rest with grey.
+void onMessage(j_common_ptr info, int level) {
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+        jumpOut(info);
+    }
+}
+
+void setUpErrors(ErrorManager& errors) {
+    jpeg_std_error(&errors.base);
+    errors.base.error_exit = jumpOut;
+    errors.base.emit_message = onMessage;
+    errors.base.output_message = [](j_common_ptr) {
+    };
+}
+
+constexpr long maximumDecoderMemory = 1536L << 20;
+
+struct Decoded {
+    std::vector<std::uint8_t> pixels;
+    std::size_t width = 0;
+    std::size_t height = 0;
+};
+
+bool readJPEG(const std::uint8_t* bytes, std::size_t size, Decoded& out) {
+    jpeg_decompress_struct info;
+    ErrorManager errors;
+    info.err = &errors.base;
+    setUpErrors(errors);
+    if (setjmp(errors.jump) != 0) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
+        !zkv::cg::withinBounds(info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    info.out_color_space = JCS_RGB;
+    // libjpeg's own buffers (whole-picture coefficients for progressive files) are bounded too.
+    info.mem->max_memory_to_use = maximumDecoderMemory;
+    jpeg_start_decompress(&info);
+    out.width = info.output_width;
+    out.height = info.output_height;
+    const std::size_t rowBytes = out.width * 3;
+    // Memory grows with the rows actually read, so a truncated file that claims a huge size costs little.
+    while (info.output_scanline < info.output_height) {
+        out.pixels.resize((info.output_scanline + 1) * rowBytes);
+        JSAMPROW row = out.pixels.data() + info.output_scanline * rowBytes;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
+struct Encoding {
+    std::vector<std::uint8_t> row;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+};
+
+bool writeJPEG(CGImageRef image, int quality, Encoding& out) {
+    jpeg_compress_struct info;
+    ErrorManager errors;
+    info.err = &errors.base;
+    setUpErrors(errors);
+    if (setjmp(errors.jump) != 0) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, &out.buffer, &out.size);
+    info.image_width = static_cast<JDIMENSION>(CGImageGetWidth(image));
+    info.image_height = static_cast<JDIMENSION>(CGImageGetHeight(image));
+    info.input_components = 4;
+    info.in_color_space = JCS_EXT_RGBA;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    // 4:2:0: the two chroma planes at half the resolution in both directions.
+    info.comp_info[0].h_samp_factor = 2;
+    info.comp_info[0].v_samp_factor = 2;
+    info.comp_info[1].h_samp_factor = info.comp_info[1].v_samp_factor = 1;
+    info.comp_info[2].h_samp_factor = info.comp_info[2].v_samp_factor = 1;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        zkv::cg::readRGBARow(image, info.next_scanline, zkv::cg::AlphaForm::Straight, out.row.data());
+        JSAMPROW row = out.row.data();
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+} // namespace
+
+bool looksLikeJPEG(const std::uint8_t* bytes, std::size_t size) {
+    return size >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+CGImageRef decodeJPEG(const std::uint8_t* bytes, std::size_t size) {
+    if (bytes == nullptr || !looksLikeJPEG(bytes, size) || size > ULONG_MAX) {
+        return nullptr;
+    }
+    Decoded decoded;
+    if (!readJPEG(bytes, size, decoded)) {
+        return nullptr;
+    }
+    return zkv::cg::createImage(std::move(decoded.pixels), decoded.width, decoded.height, kCGImageAlphaNone);
+}
+
+std::optional<std::vector<std::uint8_t>> encodeJPEG(CGImageRef image, int quality) {
+    if (image == nullptr) {
+        return std::nullopt;
+    }
+    Encoding encoding;
+    encoding.row.resize(CGImageGetWidth(image) * 4);
+    const bool written = writeJPEG(image, std::clamp(quality, 1, 100), encoding);
+    std::optional<std::vector<std::uint8_t>> result;
+    if (written) {
+        result.emplace(encoding.buffer, encoding.buffer + encoding.size);
+    }
+    // jpeg_mem_dest's buffer is ours to free, after an error too.
+    std::free(encoding.buffer);
+    return result;
+}
+
+} // namespace zkv::imageio

@@ -1,0 +1,82 @@
+#include "platform/imageio/NSBitmapImageRep.h"
+
+#include "platform/foundation/NSNumber.h"
+#include "platform/imageio/BitmapArchive.h"
+#include "platform/imageio/JPEGCodec.h"
+#include "platform/imageio/PNGCodec.h"
+
+#include <cmath>
+
+namespace {
+
+CGImageRef decode(const std::uint8_t* bytes, std::size_t size) {
+    if (zkv::imageio::looksLikeJPEG(bytes, size)) {
+        return zkv::imageio::decodeJPEG(bytes, size);
+    }
+    if (zkv::imageio::looksLikePNG(bytes, size)) {
+        return zkv::imageio::decodePNG(bytes, size);
+    }
+    if (zkv::imageio::looksLikeBitmapArchive(bytes, size)) {
+        return zkv::imageio::unarchiveBitmap(bytes, size);
+    }
+    return nullptr;
+}
+
+int jpegQuality(const NSBitmapImageRepProperties& properties) {
+    const auto found = properties.find(NSImageCompressionFactor);
+    const auto factor =
+        found == properties.end() ? nullptr : std::dynamic_pointer_cast<NSNumber>(found->second);
+    if (factor == nullptr || !std::isfinite(factor->doubleValue())) {
+        return zkv::imageio::jpegDefaultQuality;
+    }
+    return static_cast<int>(std::lround(std::fmin(std::fmax(factor->doubleValue(), 0.0), 1.0) * 100));
+}
+
+} // namespace
+
+std::shared_ptr<NSBitmapImageRep> NSBitmapImageRep::initWithData(const std::shared_ptr<NSData>& data) {
+    if (data == nullptr) {
+        return nullptr;
+    }
+    CGImageRef image = decode(data->bytes(), data->length());
+    if (image == nullptr) {
+        return nullptr;
+    }
+    return std::shared_ptr<NSBitmapImageRep>(new NSBitmapImageRep(image));
+}
+
+std::shared_ptr<NSBitmapImageRep> NSBitmapImageRep::initWithCGImage(CGImageRef image) {
+    if (image == nullptr) {
+        return nullptr;
+    }
+    return std::shared_ptr<NSBitmapImageRep>(new NSBitmapImageRep(CGImageRetain(image)));
+}
+
+NSBitmapImageRep::~NSBitmapImageRep() {
+    CGImageRelease(image_);
+}
+
+std::shared_ptr<NSData>
+NSBitmapImageRep::representationUsingTypeProperties(NSBitmapImageFileType type,
+                                                    const NSBitmapImageRepProperties& properties) const {
+    std::optional<std::vector<std::uint8_t>> encoded;
+    if (type == NSBitmapImageFileTypeJPEG) {
+        encoded = zkv::imageio::encodeJPEG(image_, jpegQuality(properties));
+    } else if (type == NSBitmapImageFileTypePNG) {
+        encoded = zkv::imageio::encodePNG(image_);
+    }
+    return encoded ? NSData::dataWithBytes(std::move(*encoded)) : nullptr;
+}
+
+std::size_t NSBitmapImageRep::pixelsWide() const {
+    return CGImageGetWidth(image_);
+}
+
+std::size_t NSBitmapImageRep::pixelsHigh() const {
+    return CGImageGetHeight(image_);
+}
+
+bool NSBitmapImageRep::hasAlpha() const {
+    const CGImageAlphaInfo alpha = CGImageGetAlphaInfo(image_);
+    return alpha == kCGImageAlphaLast || alpha == kCGImageAlphaPremultipliedLast;
+}

@@ -1,0 +1,153 @@
+// PNG in and out: exact round trips, RGB unless some pixel is translucent, real files from elsewhere,
+// and damaged or hostile files give no picture.
+#include "SampleImages.h"
+#include "platform/cg/RefCounted.h"
+#include "platform/foundation/NSData.h"
+#include "platform/imageio/PNGCodec.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zkv::imageio;
+
+// PNG's chunk checksum (CRC-32 of ISO 3309), to make hostile files that pass the CRC check.
+std::uint32_t crc32(const std::uint8_t* bytes, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+void putU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    }
+}
+
+// IHDR sits at offset 8: length, "IHDR", width, height, depth, colour type, ..., CRC at 29.
+constexpr std::size_t ihdrColourType = 25;
+
+void setSize(std::vector<std::uint8_t>& png, std::uint32_t width, std::uint32_t height) {
+    putU32(png, 16, width);
+    putU32(png, 20, height);
+    putU32(png, 29, crc32(&png[12], 17));
+}
+
+std::vector<std::uint8_t> encoded(CGImageRef image) {
+    auto png = encodePNG(image);
+    CGImageRelease(image);
+    return png.value_or(std::vector<std::uint8_t>{});
+}
+
+TEST(PNGCodec, RoundTripsAreExact) {
+    struct Case {
+        const char* name;
+        CGImageAlphaInfo alpha;
+        std::size_t channels;
+        std::uint8_t colourType; // in the file
+    };
+    const std::vector<Case> cases = {
+        {"RGB", kCGImageAlphaNone, 3, 2},
+        {"straight RGBA", kCGImageAlphaLast, 4, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pixels = zkv::samples::noisy(37, 21, c.channels);
+        CGImageRef source = zkv::cg::createImage(pixels, 37, 21, c.alpha);
+        const auto png = encodePNG(source);
+        ASSERT_TRUE(png.has_value());
+        EXPECT_EQ((*png)[ihdrColourType], c.colourType);
+        CGImageRef decoded = decodePNG(png->data(), png->size());
+        ASSERT_NE(decoded, nullptr);
+        EXPECT_EQ(CGImageGetWidth(decoded), 37u);
+        EXPECT_EQ(CGImageGetHeight(decoded), 21u);
+        EXPECT_EQ(CGImageGetAlphaInfo(decoded), c.alpha);
+        EXPECT_EQ(zkv::cg::copyRGBA(decoded, zkv::cg::AlphaForm::Straight),
+                  zkv::cg::copyRGBA(source, zkv::cg::AlphaForm::Straight));
+        CGImageRelease(decoded);
+        CGImageRelease(source);
+    }
+}
+
+TEST(PNGCodec, OpaqueRGBAIsWrittenAsRGBAndTranslucentKeepsAlpha) {
+    std::vector<std::uint8_t> opaque(4 * 4 * 4, 255);
+    EXPECT_EQ(encoded(zkv::cg::createImage(opaque, 4, 4, kCGImageAlphaPremultipliedLast))[ihdrColourType], 2);
+    std::vector<std::uint8_t> oneClear = opaque;
+    oneClear[4 * 5 + 3] = 254;
+    EXPECT_EQ(encoded(zkv::cg::createImage(oneClear, 4, 4, kCGImageAlphaPremultipliedLast))[ihdrColourType],
+              6);
+}
+
+TEST(PNGCodec, PremultipliedCanvasesAreWrittenUnpremultiplied) {
+    // (100, 50, 0) at alpha 128 premultiplied is straight (199, 100, 0); fully clear pixels become 0.
+    std::vector<std::uint8_t> rgba = {100, 50, 0, 128, 0, 0, 0, 0, 10, 20, 30, 255};
+    CGImageRef source = zkv::cg::createImage(rgba, 3, 1, kCGImageAlphaPremultipliedLast);
+    const auto png = encodePNG(source);
+    CGImageRelease(source);
+    ASSERT_TRUE(png.has_value());
+    CGImageRef decoded = decodePNG(png->data(), png->size());
+    EXPECT_EQ(zkv::cg::copyRGBA(decoded, zkv::cg::AlphaForm::Straight),
+              (std::vector<std::uint8_t>{199, 100, 0, 128, 0, 0, 0, 0, 10, 20, 30, 255}));
+    CGImageRelease(decoded);
+}
+
+TEST(PNGCodec, ReadsRealFilesMadeElsewhere) {
+    const std::string path =
+        std::string(ZKV_TESTDATA_DIR) + "/real/phone-landscape.ref-3520-2560-512x464.png";
+    const auto data = NSData::initWithContentsOfFile(path);
+    if (data == nullptr) {
+        GTEST_SKIP() << "no test data at " << path;
+    }
+    CGImageRef image = decodePNG(data->bytes(), data->length());
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(CGImageGetWidth(image), 512u);
+    EXPECT_EQ(CGImageGetHeight(image), 464u);
+    // And it comes back the same through our own writer.
+    const auto again = encodePNG(image);
+    CGImageRef reread = decodePNG(again->data(), again->size());
+    EXPECT_EQ(zkv::cg::copyRGBA(reread, zkv::cg::AlphaForm::Straight),
+              zkv::cg::copyRGBA(image, zkv::cg::AlphaForm::Straight));
+    CGImageRelease(reread);
+    CGImageRelease(image);
+}
+
+TEST(PNGCodec, DamagedAndHostileFilesGiveNoPicture) {
+    const std::size_t live = zkv::cg::liveObjectCount();
+    const auto png = encoded(zkv::samples::rgbImage(zkv::samples::noisy(40, 30, 3), 40, 30));
+    ASSERT_GT(png.size(), 100u);
+    std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases;
+    for (const std::size_t length : {std::size_t{8}, std::size_t{20}, png.size() / 2, png.size() - 12}) {
+        cases.emplace_back("cut short", std::vector<std::uint8_t>(
+                                            png.begin(), png.begin() + static_cast<std::ptrdiff_t>(length)));
+    }
+    std::vector<std::uint8_t> badCrc = png;
+    badCrc[30] ^= 0xFF;
+    cases.emplace_back("IHDR checksum wrong", badCrc);
+    std::vector<std::uint8_t> badData = png;
+    for (std::size_t i = 60; i < 80; ++i) {
+        badData[i] ^= 0x5A;
+    }
+    cases.emplace_back("compressed data damaged", badData);
+    for (const auto& [width, height] : std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+             {100000, 1}, {65535, 65535}, {0, 30}, {0x7FFFFFFF, 0x7FFFFFFF}}) {
+        std::vector<std::uint8_t> huge = png;
+        setSize(huge, width, height);
+        cases.emplace_back("huge or empty size", huge);
+    }
+    std::vector<std::uint8_t> garbage = png;
+    std::fill(garbage.begin() + 8, garbage.end(), 0xAB);
+    cases.emplace_back("garbage after the signature", garbage);
+    for (const auto& [name, bytes] : cases) {
+        EXPECT_EQ(decodePNG(bytes.data(), bytes.size()), nullptr) << name << ", " << bytes.size() << " bytes";
+    }
+    EXPECT_EQ(decodePNG(nullptr, 0), nullptr);
+    EXPECT_EQ(encodePNG(nullptr), std::nullopt);
+    EXPECT_EQ(zkv::cg::liveObjectCount(), live);
+}
+
+} // namespace
