@@ -1,4 +1,7 @@
-// Reads HEIF files (HEIC photos): the box structure of the root meta box and item data on demand.
+// Reads HEIF files (HEIC photos): initialize parses the root meta box into memory and keeps the
+// file open; item data is read from the file when asked for. Each reader owns its file and state,
+// so readers on different threads work independently; the queries of one reader are const and
+// may also run on several threads at once.
 //
 //     HevcImageFileReader reader;
 //     reader.initialize("photo.heic");
@@ -17,7 +20,8 @@ class FileSource;
 
 class HevcImageFileReader final : public ImageFileReaderInterface {
 public:
-    // The contextId of the root-level meta box; every other context id is refused.
+    // The contextId of the root-level meta box; every other context id is refused. It is not 0,
+    // so that a default MetaBoxProperties names no context.
     static constexpr std::uint32_t rootMetaContextId = 1;
 
     HevcImageFileReader();

@@ -18,16 +18,15 @@ public:
     class FileReaderException : public std::exception {
     public:
         enum class StatusCode {
-            FileOpenError,
-            FileReadError,
-            MalformedFile,
-            Uninitialized,
-            InvalidContextId,
-            InvalidItemId,
-            ProtectedItem,
-            UnsupportedCodeType,
-            InvalidReferenceType,
-            NotGridItem,
+            FileOpenError,       // the file cannot be opened (or is not a regular file)
+            FileReadError,       // reading the open file failed
+            MalformedFile,       // a box, item or record is damaged or breaks the format
+            Uninitialized,       // no successful initialize yet
+            InvalidContextId,    // the context id names no meta box of the file
+            InvalidItemId,       // the file has no item of that id (0 included)
+            ProtectedItem,       // the item is protected (its infe names a protection scheme)
+            UnsupportedCodeType, // the item is not coded with HEVC or AVC, or not as the call needs
+            NotGridItem,         // gridOf on an item that is not a "grid"
         };
 
         FileReaderException(StatusCode status, std::string message);
