@@ -15,7 +15,7 @@ packages=(
   # window system
   qt6-base-dev qt6-qpa-plugins libgl-dev
   # fonts metric-compatible with Helvetica, resolved through fontconfig
-  fontconfig fonts-urw-base35 fonts-liberation2 fonts-dejavu-core
+  fontconfig libfontconfig-dev fonts-urw-base35 fonts-liberation2 fonts-dejavu-core
 )
 
 missing=()
