@@ -1,0 +1,72 @@
+#include "platform/appkit/NSApplication.h"
+
+#include "platform/appkit/NSWindow.h"
+
+namespace {
+
+NSApplication::MainInterfaceLoader& mainInterfaceLoader() {
+    static NSApplication::MainInterfaceLoader loader;
+    return loader;
+}
+
+std::function<void()>& terminateHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+std::shared_ptr<NSNotification> notificationNamed(std::string name) {
+    return NSNotification::notificationWithNameObject(std::move(name), NSApplication::sharedApplication());
+}
+
+} // namespace
+
+const std::shared_ptr<NSApplication>& NSApplication::sharedApplication() {
+    static const std::shared_ptr<NSApplication> application(new NSApplication());
+    return application;
+}
+
+void NSApplication::windowDidResignKey(const NSWindow& window) {
+    if (keyWindow().get() == &window) {
+        keyWindow_.reset();
+    }
+}
+
+void NSApplication::setMainInterfaceLoader(MainInterfaceLoader loader) {
+    mainInterfaceLoader() = std::move(loader);
+}
+
+bool NSApplication::loadMainInterface() {
+    if (!mainInterfaceLoader()) {
+        return false;
+    }
+    std::vector<std::shared_ptr<NSObject>> objects = mainInterfaceLoader()();
+    topLevelObjects_.insert(topLevelObjects_.end(), objects.begin(), objects.end());
+    return true;
+}
+
+void NSApplication::finishLaunching() {
+    if (std::shared_ptr<NSApplicationDelegate> listener = delegate()) {
+        listener->applicationDidFinishLaunching(
+            notificationNamed("NSApplicationDidFinishLaunchingNotification"));
+    }
+}
+
+void NSApplication::willTerminate() {
+    if (terminated_) {
+        return;
+    }
+    terminated_ = true;
+    if (std::shared_ptr<NSApplicationDelegate> listener = delegate()) {
+        listener->applicationWillTerminate(notificationNamed("NSApplicationWillTerminateNotification"));
+    }
+}
+
+void NSApplication::terminate(const std::shared_ptr<NSObject>&) {
+    if (terminateHandler()) {
+        terminateHandler()();
+    }
+}
+
+void NSApplication::setTerminateHandler(std::function<void()> handler) {
+    terminateHandler() = std::move(handler);
+}

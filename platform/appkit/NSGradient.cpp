@@ -1,0 +1,22 @@
+#include "platform/appkit/NSGradient.h"
+
+#include "platform/appkit/NSGraphicsContext.h"
+
+std::shared_ptr<NSGradient>
+NSGradient::initWithStartingColorEndingColor(const std::shared_ptr<NSColor>& start,
+                                             const std::shared_ptr<NSColor>& end) {
+    if (!start || !end) {
+        return nullptr;
+    }
+    return std::shared_ptr<NSGradient>(new NSGradient(start, end));
+}
+
+void NSGradient::drawInBezierPathAngle(const NSBezierPath& path, CGFloat angle) const {
+    if (std::shared_ptr<NSGraphicsContext> context = NSGraphicsContext::currentContext()) {
+        context->painter().fillPathWithLinearGradient(path.elements(), start_->rgba(), end_->rgba(), angle);
+    }
+}
+
+void NSGradient::drawInRectAngle(NSRect rect, CGFloat angle) const {
+    drawInBezierPathAngle(*NSBezierPath::bezierPathWithRect(rect), angle);
+}

@@ -1,0 +1,127 @@
+// A rectangle of the window's content: its frame in the superview's coordinates, its bounds in
+// its own (unflipped unless isFlipped), subviews back to front, an alpha value that animates
+// through animator(), and, when it wants one, a backing layer that holds sublayers.
+//
+//     auto view = NSView::initWithFrame(NSMakeRect(0, 15, 450, 550));
+//     view->setWantsLayer(true);
+//     view->layer()->addSublayer(rings);
+//     content->addSubview(view);
+#pragma once
+
+#include "platform/appkit/AnimationSet.h"
+#include "platform/appkit/CALayer.h"
+#include "platform/appkit/NSCoder.h"
+#include "platform/appkit/NSGraphics.h"
+#include "platform/appkit/NSResponder.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class NSViewController;
+class NSWindow;
+
+namespace zkv {
+class ViewAnimator;
+}
+
+class NSView : public NSResponder, public zkv::Animatable {
+public:
+    static std::shared_ptr<NSView> initWithFrame(NSRect frame);
+    // Reads "frame", "hidden", "alphaValue" and "wantsLayer" from the archive.
+    static std::shared_ptr<NSView> initWithCoder(const std::shared_ptr<NSCoder>& coder);
+
+    // Geometry. Setting the frame's size sizes the bounds; the bounds' origin stays.
+    NSRect frame() const { return frame_; }
+    void setFrame(NSRect frame);
+    void setFrameOrigin(NSPoint origin);
+    void setFrameSize(NSSize size);
+    NSRect bounds() const { return bounds_; }
+    void setBounds(NSRect bounds);
+    virtual bool isFlipped() const { return false; }
+
+    // The tree. Adding a view that has a superview moves it.
+    const std::vector<std::shared_ptr<NSView>>& subviews() const { return subviews_; }
+    std::shared_ptr<NSView> superview() const { return superview_.lock(); }
+    std::shared_ptr<NSWindow> window() const { return window_.lock(); }
+    // On top of the other subviews.
+    void addSubview(const std::shared_ptr<NSView>& view);
+    // Just above or below `relativeTo`; when that is not a subview (none, or this view itself),
+    // above all or below all.
+    void addSubviewPositionedRelativeTo(const std::shared_ptr<NSView>& view, NSWindowOrderingMode place,
+                                        const std::shared_ptr<NSView>& relativeTo);
+    void removeFromSuperview();
+    bool isDescendantOf(const NSView& view) const;
+
+    // Looks. Alpha is clamped to 0…1 when drawn.
+    CGFloat alphaValue() const { return alphaValue_; }
+    void setAlphaValue(CGFloat alpha);
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden);
+    bool wantsLayer() const { return wantsLayer_; }
+    // True makes the backing layer (sized to the bounds) if there is none yet.
+    void setWantsLayer(bool wants);
+    const std::shared_ptr<CALayer>& layer() const { return layer_; }
+    // A proxy whose setters animate over the current animation context's duration.
+    std::shared_ptr<zkv::ViewAnimator> animator();
+
+    // Drawing, in the view's own coordinates with the current NSGraphicsContext set.
+    virtual void drawRect(NSRect dirtyRect);
+    bool needsDisplay() const { return needsDisplay_; }
+    void setNeedsDisplay(bool needs);
+    // The window layer calls this after drawing the view.
+    void clearNeedsDisplay() { needsDisplay_ = false; }
+
+    // Coordinates: from or to another view of the same window, or the window's when none.
+    NSPoint convertPointFromView(NSPoint point, const std::shared_ptr<NSView>& view) const;
+    NSPoint convertPointToView(NSPoint point, const std::shared_ptr<NSView>& view) const;
+    NSRect convertRectFromView(NSRect rect, const std::shared_ptr<NSView>& view) const;
+    NSRect convertRectToView(NSRect rect, const std::shared_ptr<NSView>& view) const;
+    // The frontmost visible view under `point` (in the superview's coordinates), or none.
+    virtual std::shared_ptr<NSView> hitTest(NSPoint point);
+    // Maps the view's own coordinates to its superview's.
+    CGAffineTransform transformToSuperview() const;
+
+    // Called after the view joins or leaves a window or a superview.
+    virtual void viewDidMoveToWindow() {}
+    virtual void viewDidMoveToSuperview() {}
+
+    // Presentation: the alpha that is drawn at media time `now`.
+    zkv::AnimatableValue presentationValue(std::string_view keyPath, CFTimeInterval now) const;
+    CGFloat presentedAlpha(CFTimeInterval now) const;
+
+    zkv::AnimatableValue modelValue(std::string_view keyPath) const override;
+    void pruneAnimations(CFTimeInterval now) override;
+    bool hasRunningAnimations(CFTimeInterval now) const override;
+
+    // For the view controller that owns this view as its root, and for the window.
+    void setOwningController(const std::shared_ptr<NSViewController>& controller) {
+        owningController_ = controller;
+    }
+    void moveToWindow(const std::shared_ptr<NSWindow>& window);
+
+protected:
+    explicit NSView(NSRect frame);
+
+private:
+    friend class zkv::ViewAnimator;
+
+    void insertSubviewAt(const std::shared_ptr<NSView>& view, std::size_t index);
+    void detachFromSuperview();
+    CGAffineTransform transformToWindow() const;
+    void syncLayerGeometry();
+    void changed();
+
+    NSRect frame_;
+    NSRect bounds_;
+    CGFloat alphaValue_ = 1;
+    bool hidden_ = false;
+    bool wantsLayer_ = false;
+    bool needsDisplay_ = true;
+    std::shared_ptr<CALayer> layer_;
+    std::vector<std::shared_ptr<NSView>> subviews_;
+    std::weak_ptr<NSView> superview_;
+    std::weak_ptr<NSWindow> window_;
+    std::weak_ptr<NSViewController> owningController_;
+    zkv::AnimationSet animations_;
+};

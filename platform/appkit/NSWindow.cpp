@@ -1,0 +1,121 @@
+#include "platform/appkit/NSWindow.h"
+
+#include "platform/appkit/DisplayLink.h"
+#include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSScreen.h"
+
+std::shared_ptr<NSWindow> NSWindow::initWithContentRectStyleMaskBackingDefer(NSRect contentRect,
+                                                                             NSWindowStyleMask style,
+                                                                             NSBackingStoreType backing,
+                                                                             bool defer) {
+    return std::shared_ptr<NSWindow>(new NSWindow(contentRect, style, backing, defer));
+}
+
+NSWindow::NSWindow(NSRect contentRect, NSWindowStyleMask style, NSBackingStoreType, bool)
+    : contentRect_(CGRectStandardize(contentRect)), styleMask_(style),
+      contentView_(NSView::initWithFrame(NSRect{NSZeroPoint, contentRect_.size})) {
+}
+
+NSWindow::~NSWindow() = default;
+
+const std::shared_ptr<NSView>& NSWindow::contentView() {
+    // The window cannot hand itself out while it is being made: the view learns of it here.
+    if (contentView_ && contentView_->window().get() != this) {
+        contentView_->moveToWindow(sharedAs<NSWindow>());
+    }
+    return contentView_;
+}
+
+void NSWindow::setContentView(const std::shared_ptr<NSView>& view) {
+    if (view == contentView_) {
+        return;
+    }
+    if (contentView_) {
+        contentView_->moveToWindow(nullptr);
+    }
+    contentView_ = view;
+    if (contentView_) {
+        contentView_->removeFromSuperview();
+        contentView_->setFrame(NSRect{NSZeroPoint, contentRect_.size});
+        contentView_->setNextResponder(sharedAs<NSWindow>());
+        contentView_->moveToWindow(sharedAs<NSWindow>());
+    }
+    zkv::DisplayLink::setNeedsRedraw();
+}
+
+void NSWindow::setContentViewController(const std::shared_ptr<NSViewController>& controller) {
+    contentViewController_ = controller;
+    if (controller) {
+        setContentView(controller->view());
+    }
+}
+
+void NSWindow::setContentSize(NSSize size) {
+    contentRect_.size = size;
+    if (contentView_) {
+        contentView_->setFrameSize(size);
+    }
+    updateChrome();
+}
+
+void NSWindow::setStyleMask(NSWindowStyleMask style) {
+    styleMask_ = style;
+    updateChrome();
+}
+
+void NSWindow::setTitle(std::string title) {
+    title_ = std::move(title);
+    updateChrome();
+}
+
+void NSWindow::setTitlebarAppearsTransparent(bool transparent) {
+    titlebarAppearsTransparent_ = transparent;
+    updateChrome();
+}
+
+void NSWindow::setTitleVisibility(NSWindowTitleVisibility visibility) {
+    titleVisibility_ = visibility;
+    updateChrome();
+}
+
+CGFloat NSWindow::backingScaleFactor() const {
+    return NSScreen::mainScreen()->backingScaleFactor();
+}
+
+void NSWindow::makeKeyAndOrderFront(const std::shared_ptr<NSObject>&) {
+    contentView();
+    if (!host_) {
+        host_ = zkv::WindowHost::make(*this);
+    }
+    visible_ = true;
+    if (host_) {
+        host_->show();
+    }
+    makeKeyWindow();
+}
+
+void NSWindow::orderOut(const std::shared_ptr<NSObject>&) {
+    visible_ = false;
+    if (host_) {
+        host_->hide();
+    }
+    NSApplication::sharedApplication()->windowDidResignKey(*this);
+}
+
+void NSWindow::makeKeyWindow() {
+    NSApplication::sharedApplication()->setKeyWindow(sharedAs<NSWindow>());
+}
+
+bool NSWindow::isKeyWindow() const {
+    return NSApplication::sharedApplication()->keyWindow().get() == this;
+}
+
+void NSWindow::close() {
+    orderOut(nullptr);
+}
+
+void NSWindow::updateChrome() {
+    if (host_) {
+        host_->updateChrome();
+    }
+}
