@@ -9,18 +9,29 @@
 
 namespace {
 
-// The object reads files by path: each input is written over one temporary file of this process.
-const std::string& inputPath() {
-    static const std::string path = [] {
+// The object reads files by path: each input is written over one temporary file of this process,
+// removed when the process ends.
+class InputFile {
+public:
+    InputFile() {
         char name[] = "/tmp/zkv-fuzz-heic-XXXXXX";
         const int descriptor = mkstemp(name);
         if (descriptor < 0) {
             std::abort();
         }
         close(descriptor);
-        return std::string(name);
-    }();
-    return path;
+        path_ = name;
+    }
+    ~InputFile() { std::remove(path_.c_str()); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+const std::string& inputPath() {
+    static const InputFile file;
+    return file.path();
 }
 
 bool writeInput(const std::uint8_t* data, std::size_t size) {
