@@ -1,0 +1,34 @@
+#include "Core/View/ImageWriter.h"
+
+namespace zkv {
+
+std::shared_ptr<NSData> encodedImage(const NSImage& image, NSBitmapImageFileType type) {
+    const std::shared_ptr<NSData> bitmap = image.TIFFRepresentation();
+    if (bitmap == nullptr) {
+        return nullptr;
+    }
+    const std::shared_ptr<NSBitmapImageRep> rep = NSBitmapImageRep::initWithData(bitmap);
+    if (rep == nullptr) {
+        return nullptr;
+    }
+    return rep->representationUsingTypeProperties(type, {});
+}
+
+bool saveImage(const NSImage& image, const NSURL& url, NSDataWritingOptions options,
+               NSBitmapImageFileType type) {
+    const std::shared_ptr<NSData> bytes = encodedImage(image, type);
+    if (bytes == nullptr) {
+        return true;
+    }
+    return bytes->writeToURLOptionsError(url, options);
+}
+
+bool saveJPEG(const NSImage& image, const NSURL& url, NSDataWritingOptions options) {
+    return saveImage(image, url, options, NSBitmapImageFileTypeJPEG);
+}
+
+bool savePNG(const NSImage& image, const NSURL& url, NSDataWritingOptions options) {
+    return saveImage(image, url, options, NSBitmapImageFileTypePNG);
+}
+
+} // namespace zkv
