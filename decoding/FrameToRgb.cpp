@@ -1,0 +1,134 @@
+#include "decoding/FrameToRgb.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+namespace zkv {
+namespace {
+
+// Exact conversion: chroma taken from its nearest sample at full horizontal resolution, with
+// accurate rounding; against an independent decode of real phone tiles this matched bit for bit,
+// where bilinear or bicubic chroma came to 48 to 50 dB. Sizes are equal, so nothing is scaled.
+constexpr int scalerFlags = SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
+// Rows of the staging buffer that libswscale writes are aligned for its vector code.
+constexpr int stagingRowAlignment = 32;
+
+struct ScalerDeleter {
+    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+};
+struct AvMemoryDeleter {
+    void operator()(std::uint8_t* bytes) const { av_free(bytes); }
+};
+struct MallocDeleter {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+};
+using ScalerPtr = std::unique_ptr<SwsContext, ScalerDeleter>;
+
+// The scaler's matrix for the frame's matrix coefficients; unspecified ones are taken as
+// BT.601, what phones write.
+int scalerMatrixOf(AVColorSpace space) {
+    switch (space) {
+    case AVCOL_SPC_BT709:
+        return SWS_CS_ITU709;
+    case AVCOL_SPC_FCC:
+        return SWS_CS_FCC;
+    case AVCOL_SPC_SMPTE240M:
+        return SWS_CS_SMPTE240M;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL:
+        return SWS_CS_BT2020;
+    default:
+        return SWS_CS_ITU601;
+    }
+}
+
+struct SourceFormat {
+    AVPixelFormat pixelFormat;
+    bool fullRange;
+};
+
+// The "J" formats are the plain ones in full range; libswscale wants the plain format and the
+// range given apart.
+SourceFormat sourceFormatOf(const AVFrame& frame) {
+    const bool fullRange = frame.color_range == AVCOL_RANGE_JPEG;
+    switch (frame.format) {
+    case AV_PIX_FMT_YUVJ420P:
+        return {AV_PIX_FMT_YUV420P, true};
+    case AV_PIX_FMT_YUVJ422P:
+        return {AV_PIX_FMT_YUV422P, true};
+    case AV_PIX_FMT_YUVJ444P:
+        return {AV_PIX_FMT_YUV444P, true};
+    case AV_PIX_FMT_YUVJ440P:
+        return {AV_PIX_FMT_YUV440P, true};
+    case AV_PIX_FMT_YUVJ411P:
+        return {AV_PIX_FMT_YUV411P, true};
+    default:
+        return {static_cast<AVPixelFormat>(frame.format), fullRange};
+    }
+}
+
+ScalerPtr makeScaler(const AVFrame& frame) {
+    const SourceFormat source = sourceFormatOf(frame);
+    ScalerPtr scaler(sws_getContext(frame.width, frame.height, source.pixelFormat, frame.width, frame.height,
+                                    AV_PIX_FMT_RGB24, scalerFlags, nullptr, nullptr, nullptr));
+    if (!scaler) {
+        throw std::runtime_error("RGB conversion: libswscale cannot read the decoded pixel format");
+    }
+    const int* sourceMatrix = sws_getCoefficients(scalerMatrixOf(frame.colorspace));
+    const int* rgbMatrix = sws_getCoefficients(SWS_CS_DEFAULT);
+    if (sws_setColorspaceDetails(scaler.get(), sourceMatrix, source.fullRange ? 1 : 0, rgbMatrix, 1, 0,
+                                 1 << 16, 1 << 16) < 0) {
+        throw std::runtime_error("RGB conversion: libswscale refused the decoded colour details");
+    }
+    return scaler;
+}
+
+} // namespace
+
+RgbData frameToRgb(const AVFrame& frame) {
+    const int width = frame.width;
+    const int height = frame.height;
+    if (width <= 0 || height <= 0 || !frame.data[0]) {
+        throw std::runtime_error("RGB conversion: the decoded frame has no picture");
+    }
+    const int size = av_image_get_buffer_size(AV_PIX_FMT_RGB24, width, height, 1);
+    const int stagingSize = av_image_get_buffer_size(AV_PIX_FMT_RGB24, width, height, stagingRowAlignment);
+    if (size <= 0 || stagingSize <= 0) {
+        throw std::runtime_error("RGB conversion: the decoded frame is too large for one buffer");
+    }
+    std::unique_ptr<std::uint8_t, MallocDeleter> pixels(static_cast<std::uint8_t*>(std::malloc(size)));
+    std::unique_ptr<std::uint8_t, AvMemoryDeleter> staging(
+        static_cast<std::uint8_t*>(av_malloc(stagingSize)));
+    if (!pixels || !staging) {
+        throw std::bad_alloc();
+    }
+    std::uint8_t* stagingPlanes[4] = {};
+    int stagingLinesizes[4] = {};
+    av_image_fill_arrays(stagingPlanes, stagingLinesizes, staging.get(), AV_PIX_FMT_RGB24, width, height,
+                         stagingRowAlignment);
+
+    const ScalerPtr scaler = makeScaler(frame);
+    if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, height, stagingPlanes, stagingLinesizes) !=
+        height) {
+        throw std::runtime_error("RGB conversion: libswscale failed");
+    }
+    av_image_copy_to_buffer(pixels.get(), size, stagingPlanes, stagingLinesizes, AV_PIX_FMT_RGB24, width,
+                            height, 1);
+
+    RgbData result;
+    result.data = pixels.release();
+    result.size = static_cast<std::uint64_t>(size);
+    result.width = width;
+    result.height = height;
+    return result;
+}
+
+} // namespace zkv
