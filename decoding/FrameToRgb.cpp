@@ -3,6 +3,7 @@
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -77,6 +78,10 @@ SourceFormat sourceFormatOf(const AVFrame& frame) {
 
 ScalerPtr makeScaler(const AVFrame& frame) {
     const SourceFormat source = sourceFormatOf(frame);
+    // libswscale stops the program on a format it has no description of.
+    if (!av_pix_fmt_desc_get(source.pixelFormat) || !sws_isSupportedInput(source.pixelFormat)) {
+        throw std::runtime_error("RGB conversion: libswscale cannot read the decoded pixel format");
+    }
     ScalerPtr scaler(sws_getContext(frame.width, frame.height, source.pixelFormat, frame.width, frame.height,
                                     AV_PIX_FMT_RGB24, scalerFlags, nullptr, nullptr, nullptr));
     if (!scaler) {

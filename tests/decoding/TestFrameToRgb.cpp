@@ -162,9 +162,13 @@ TEST(FrameToRgb, RefusesFramesWithoutAPicture) {
     empty->format = AV_PIX_FMT_YUV420P;
     EXPECT_THROW(zkv::frameToRgb(*empty), std::runtime_error);
 
-    FramePtr unknownFormat = flatFrame(AV_PIX_FMT_YUV420P, 8, 8, {1, 2, 3}, AVCOL_RANGE_JPEG, AVCOL_SPC_RGB);
-    unknownFormat->format = AV_PIX_FMT_NONE;
-    EXPECT_THROW(zkv::frameToRgb(*unknownFormat), std::runtime_error);
+    // No format, a number past FFmpeg's formats, and a hardware surface with no pixels in memory.
+    for (const int format : {int{AV_PIX_FMT_NONE}, int{AV_PIX_FMT_NB} + 5, int{AV_PIX_FMT_VAAPI}}) {
+        SCOPED_TRACE(format);
+        FramePtr frame = flatFrame(AV_PIX_FMT_YUV420P, 8, 8, {1, 2, 3}, AVCOL_RANGE_JPEG, AVCOL_SPC_RGB);
+        frame->format = format;
+        EXPECT_THROW(zkv::frameToRgb(*frame), std::runtime_error);
+    }
 
     FramePtr negative = flatFrame(AV_PIX_FMT_YUV420P, 8, 8, {1, 2, 3}, AVCOL_RANGE_JPEG, AVCOL_SPC_RGB);
     negative->height = -8;
