@@ -27,6 +27,7 @@ public:
                 for (;;) {
                     int tickets = tickets_;
                     if (tickets > 0 && tickets_.compare_exchange_weak(tickets, tickets - 1)) {
+                        ++left_;
                         return;
                     }
                     std::this_thread::yield();
@@ -37,12 +38,19 @@ public:
             std::this_thread::yield();
         }
     }
-    ~PoolGate() { tickets_ += static_cast<int>(poolSize()); }
+    // Lets every thread go and waits until none still looks at the gate.
+    ~PoolGate() {
+        tickets_ += static_cast<int>(poolSize());
+        while (left_ < poolSize()) {
+            std::this_thread::yield();
+        }
+    }
 
     void letOneGo() { ++tickets_; }
 
 private:
     std::atomic<std::size_t> arrived_{0};
+    std::atomic<std::size_t> left_{0};
     std::atomic<int> tickets_{0};
 };
 
