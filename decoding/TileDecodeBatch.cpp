@@ -35,8 +35,10 @@ private:
 // What the tasks of one batch share: a limit on the decoders at work (each holds its frames
 // while it decodes) and the count of decoded bytes.
 struct TileDecodeBatch::Shared {
-    explicit Shared(std::ptrdiff_t decoders) : decoderSlots(decoders) {}
+    Shared(std::ptrdiff_t decoders, std::uint64_t decodedLimit)
+        : decoderSlots(decoders), decodedLimit(decodedLimit) {}
     std::counting_semaphore<> decoderSlots;
+    const std::uint64_t decodedLimit;
     std::atomic<std::uint64_t> decodedBytes = 0;
 };
 
@@ -59,7 +61,8 @@ private:
 
 } // namespace
 
-TileDecodeBatch::TileDecodeBatch() : shared_(std::make_shared<Shared>(decodersAtWork())) {
+TileDecodeBatch::TileDecodeBatch(TileDecodeLimits limits)
+    : limits_(limits), shared_(std::make_shared<Shared>(decodersAtWork(), limits.decodedBytes)) {
 }
 
 // The futures' destructors wait for running tasks and free their unclaimed results; deferred
@@ -68,7 +71,7 @@ TileDecodeBatch::~TileDecodeBatch() = default;
 
 void TileDecodeBatch::start(std::vector<std::uint8_t> stream) {
     streamBytes_ += stream.size();
-    if (streamBytes_ > maxStreamBytes) {
+    if (streamBytes_ > limits_.streamBytes) {
         throw std::length_error("HEVC tiles: the coded data of the tiles is too large");
     }
     // Held by pointer so that a failed thread start leaves the stream for the deferred retry.
@@ -80,12 +83,12 @@ void TileDecodeBatch::start(std::vector<std::uint8_t> stream) {
             tile = decodeHevcTile(std::move(*owned));
         }
         OwnedTile result(tile);
-        if (shared->decodedBytes.fetch_add(tile.size) + tile.size > maxDecodedBytes) {
+        if (shared->decodedBytes.fetch_add(tile.size) + tile.size > shared->decodedLimit) {
             throw std::length_error("HEVC tiles: the decoded tiles are too large");
         }
         return result;
     };
-    if (tasks_.size() >= maxThreads) {
+    if (tasks_.size() >= limits_.threads) {
         tasks_.push_back(std::async(std::launch::deferred, task));
         return;
     }

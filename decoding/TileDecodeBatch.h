@@ -15,26 +15,28 @@
 
 namespace zkv {
 
+// A file of hostile size still gets no more threads and no more pixels than these, and no more
+// decoders at work at once than the machine has cores. Tasks past the thread limit are deferred:
+// they run on the thread that takes their result.
+struct TileDecodeLimits {
+    std::size_t threads = 256;
+    std::uint64_t streamBytes = std::uint64_t{1} << 30;
+    std::uint64_t decodedBytes = std::uint64_t{1} << 30;
+};
+
 class TileDecodeBatch final {
 public:
-    // A file of hostile size still gets no more threads, no more decoders at work and no more
-    // pixels than these. Tasks past the thread limit are deferred: they run on the thread that takes
-    // their result.
-    static constexpr std::size_t maxThreads = 256;
-    static constexpr std::uint64_t maxStreamBytes = std::uint64_t{1} << 30;
-    static constexpr std::uint64_t maxDecodedBytes = std::uint64_t{1} << 30;
-
-    TileDecodeBatch();
+    explicit TileDecodeBatch(TileDecodeLimits limits = TileDecodeLimits{});
     // Waits for the tasks that are running and frees every picture that was not taken.
     ~TileDecodeBatch();
     TileDecodeBatch(const TileDecodeBatch&) = delete;
     TileDecodeBatch& operator=(const TileDecodeBatch&) = delete;
 
-    // Starts decoding one tile's stream. Throws std::length_error past maxStreamBytes.
+    // Starts decoding one tile's stream. Throws std::length_error past the limit of coded bytes.
     void start(std::vector<std::uint8_t> stream);
 
     // Every tile in start order; the caller owns the buffers. Throws the first failure of a tile
-    // (decodeHevcTile's exceptions, or std::length_error past maxDecodedBytes); the pictures
+    // (decodeHevcTile's exceptions, or std::length_error past the limit of decoded bytes); the pictures
     // decoded so far are then freed.
     std::vector<RgbData> takeAll();
 
@@ -42,6 +44,7 @@ private:
     class OwnedTile;
     struct Shared;
 
+    TileDecodeLimits limits_;
     std::shared_ptr<Shared> shared_;
     std::vector<std::future<OwnedTile>> tasks_;
     std::uint64_t streamBytes_ = 0;
