@@ -5,6 +5,7 @@
 #include "platform/foundation/NSData.h"
 #include "platform/imageio/PNGCodec.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,6 +43,109 @@ std::vector<std::uint8_t> encoded(CGImageRef image) {
     auto png = encodePNG(image);
     CGImageRelease(image);
     return png.value_or(std::vector<std::uint8_t>{});
+}
+
+// A PNG file put together by hand: any colour type and depth, optionally interlaced, the image data in
+// stored (uncompressed) deflate blocks, so the test needs no encoder of its own.
+class HandMadePNG {
+public:
+    HandMadePNG(std::uint32_t width, std::uint32_t height, std::uint8_t depth, std::uint8_t colourType,
+                std::uint8_t interlace = 0) {
+        bytes_ = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        std::vector<std::uint8_t> header(13);
+        putU32(header, 0, width);
+        putU32(header, 4, height);
+        header[8] = depth;
+        header[9] = colourType;
+        header[12] = interlace;
+        chunk("IHDR", header);
+    }
+
+    HandMadePNG& chunk(const char* type, const std::vector<std::uint8_t>& data) {
+        const std::size_t start = bytes_.size();
+        bytes_.resize(start + 8);
+        putU32(bytes_, start, static_cast<std::uint32_t>(data.size()));
+        std::memcpy(&bytes_[start + 4], type, 4);
+        bytes_.insert(bytes_.end(), data.begin(), data.end());
+        bytes_.resize(bytes_.size() + 4);
+        putU32(bytes_, bytes_.size() - 4, crc32(&bytes_[start + 4], data.size() + 4));
+        return *this;
+    }
+
+    // Rows (or interlace passes' rows), each starting with its filter byte.
+    std::vector<std::uint8_t> finish(const std::vector<std::uint8_t>& scanlines) {
+        std::vector<std::uint8_t> zlib = {0x78, 0x01, 0x01};
+        const auto length = static_cast<std::uint16_t>(scanlines.size());
+        zlib.insert(zlib.end(),
+                    {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
+                     static_cast<std::uint8_t>(~length), static_cast<std::uint8_t>(~length >> 8)});
+        zlib.insert(zlib.end(), scanlines.begin(), scanlines.end());
+        std::uint32_t a = 1, b = 0;
+        for (const std::uint8_t byte : scanlines) {
+            a = (a + byte) % 65521;
+            b = (b + a) % 65521;
+        }
+        zlib.resize(zlib.size() + 4);
+        putU32(zlib, zlib.size() - 4, b << 16 | a);
+        chunk("IDAT", zlib);
+        chunk("IEND", {});
+        return bytes_;
+    }
+
+private:
+    std::vector<std::uint8_t> bytes_;
+};
+
+TEST(PNGCodec, EveryColourTypeComesOutAs8BitRGBOrRGBA) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        CGImageAlphaInfo alpha;
+        std::vector<std::uint8_t> straight; // the 2 × 2 pixels as RGBA
+    };
+    const std::vector<Case> cases = {
+        {"gray",
+         HandMadePNG(2, 2, 8, 0).finish({0, 0, 50, 0, 100, 255}),
+         kCGImageAlphaNone,
+         {0, 0, 0, 255, 50, 50, 50, 255, 100, 100, 100, 255, 255, 255, 255, 255}},
+        {"gray with alpha",
+         HandMadePNG(2, 2, 8, 4).finish({0, 10, 0, 20, 128, 0, 30, 255, 40, 1}),
+         kCGImageAlphaLast,
+         {10, 10, 10, 0, 20, 20, 20, 128, 30, 30, 30, 255, 40, 40, 40, 1}},
+        {"1-bit gray",
+         HandMadePNG(2, 2, 1, 0).finish({0, 0x80, 0, 0x40}),
+         kCGImageAlphaNone,
+         {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
+        {"palette with a transparent entry",
+         HandMadePNG(2, 2, 8, 3)
+             .chunk("PLTE", {255, 0, 0, 0, 0, 255})
+             .chunk("tRNS", {0})
+             .finish({0, 0, 1, 0, 1, 0}),
+         kCGImageAlphaLast,
+         {255, 0, 0, 0, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 0}},
+        {"16-bit RGB",
+         HandMadePNG(2, 2, 16, 2).finish({0, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                          0, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}),
+         kCGImageAlphaNone,
+         {1, 3, 5, 255, 7, 9, 11, 255, 13, 15, 17, 255, 19, 21, 23, 255}},
+        // Adam7 on 2 × 2: pass 1 holds (0, 0), pass 6 holds (1, 0), pass 7 the whole second row.
+        {"interlaced",
+         HandMadePNG(2, 2, 8, 0, 1).finish({0, 1, 0, 2, 0, 3, 4}),
+         kCGImageAlphaNone,
+         {1, 1, 1, 255, 2, 2, 2, 255, 3, 3, 3, 255, 4, 4, 4, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGImageRef image = decodePNG(c.file.data(), c.file.size());
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(CGImageGetAlphaInfo(image), c.alpha);
+        EXPECT_EQ(zkv::cg::copyRGBA(image, zkv::cg::AlphaForm::Straight), c.straight);
+        CGImageRelease(image);
+    }
+    // Without its end chunk a file counts as cut short.
+    std::vector<std::uint8_t> noEnd = HandMadePNG(2, 2, 8, 0).finish({0, 0, 50, 0, 100, 255});
+    noEnd.resize(noEnd.size() - 12);
+    EXPECT_EQ(decodePNG(noEnd.data(), noEnd.size()), nullptr);
 }
 
 TEST(PNGCodec, RoundTripsAreExact) {
