@@ -239,12 +239,11 @@ TEST_F(ImageWriter, AnImageWithNothingToEncodeWritesNothingAndGivesTrue) {
 // photo upright at its full pixel size.
 TEST_F(ImageWriter, TheBenchmarkWritesThePhonePhotoAtFullSize) {
     const std::string photo = std::string(ZKV_TESTDATA_DIR) + "/real/phone-landscape.HEIC";
-    const char* buildDir = std::getenv("ZKV_BUILD_DIR");
-    const fs::path bench = buildDir == nullptr ? fs::path() : fs::path(buildDir) / "bench" / "heic_bench";
+    const fs::path bench = fs::path(ZKV_BUILD_DIR) / "bench" / "heic_bench";
     if (!fs::exists(photo)) {
         GTEST_SKIP() << "no " << photo;
     }
-    if (bench.empty() || !fs::exists(bench)) {
+    if (!fs::exists(bench)) {
         GTEST_SKIP() << "heic_bench is not built";
     }
     const std::string command =
