@@ -17,6 +17,7 @@ zkv::cg::CanvasPixels CGContext::writablePixels() {
         storage = copy;
         data = copy->owned.data();
     }
+    blank = false;
     return zkv::cg::CanvasPixels{data, width, height, bytesPerRow};
 }
 
@@ -40,6 +41,7 @@ CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t he
     if (data == nullptr) {
         context->storage = zkv::cg::dataProviderOwning(std::vector<std::uint8_t>(height * rowBytes, 0));
         context->data = context->storage->owned.data();
+        context->blank = true;
     } else {
         context->data = static_cast<std::uint8_t*>(data);
         for (std::size_t y = 0; y < height; ++y) {

@@ -109,8 +109,9 @@ Compositing compositingFor(const CGContext& context, const CGImage& image) {
     case kCGBlendModeNormal:
         break;
     }
-    // An opaque source over anything is a copy, and copies take the fast row paths.
-    return opaque ? Compositing::Copy : Compositing::SourceOver;
+    // An opaque source over anything, and any source over a blank canvas, is a copy; copies take the fast
+    // row paths.
+    return opaque || context.blank ? Compositing::Copy : Compositing::SourceOver;
 }
 
 void drawSampled(CGContext& context, CGAffineTransform forward, CGRect bounds, const CGImage& image,

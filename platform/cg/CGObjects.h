@@ -62,6 +62,8 @@ struct CGContext final : zkv::cg::RefCounted {
     // The canvas memory: the caller's, or storage's own bytes.
     std::uint8_t* data = nullptr;
     CGDataProviderRef storage = nullptr; // retained; null for the caller's memory
+    // Still all transparent black as made: drawing over it is a plain copy.
+    bool blank = false;
 
     CGGState state;
     std::vector<CGGState> savedStates;

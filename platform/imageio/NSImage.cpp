@@ -48,6 +48,10 @@ std::shared_ptr<NSImage> NSImage::initWithCGImageSize(CGImageRef image, NSSize s
     if (image == nullptr) {
         return nullptr;
     }
+    if (size.width == 0 && size.height == 0) {
+        size = CGSizeMake(static_cast<CGFloat>(CGImageGetWidth(image)),
+                          static_cast<CGFloat>(CGImageGetHeight(image)));
+    }
     return std::shared_ptr<NSImage>(new NSImage(CGImageRetain(image), size));
 }
 

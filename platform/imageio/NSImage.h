@@ -31,7 +31,7 @@ class NSImage final : public NSObject {
 public:
     static constexpr CGFloat backingScaleFactor = 2;
 
-    // Keeps a reference to image; nil for null.
+    // Keeps a reference to image; nil for null. A zero size takes the image's pixel size, as in AppKit.
     static std::shared_ptr<NSImage> initWithCGImageSize(CGImageRef image, NSSize size);
     // An image of that size without pixels until something is drawn into it.
     static std::shared_ptr<NSImage> initWithSize(NSSize size);

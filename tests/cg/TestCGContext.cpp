@@ -412,6 +412,20 @@ TEST_F(CGContextTest, TranslucentPixelsBlendOverTheCanvasUnlessCopied) {
     }
 }
 
+TEST_F(CGContextTest, AFreshCanvasTakesTranslucentPixelsAsTheyAreAndBlendsTheNextOnes) {
+    CGImageRef top = singlePixelRGBA({0, 0, 255, 128}, kCGImageAlphaLast);
+    CGContextRef canvas = makeCanvas(1, 1);
+    CGContextDrawImage(canvas, CGRectMake(0, 0, 1, 1), top);
+    CGImageRef once = CGBitmapContextCreateImage(canvas);
+    CGContextDrawImage(canvas, CGRectMake(0, 0, 1, 1), top);
+    CGImageRef twice = takePicture(canvas);
+    expectPixels(once, [](std::size_t, std::size_t) { return Pixel{0, 0, 128, 128}; });
+    expectPixels(twice, [](std::size_t, std::size_t) { return Pixel{0, 0, 192, 192}; });
+    CGImageRelease(once);
+    CGImageRelease(twice);
+    CGImageRelease(top);
+}
+
 TEST_F(CGContextTest, SavedStateRestoresTransformAndBlendMode) {
     CGContextRef canvas = makeCanvas(2, 2);
     CGContextSaveGState(canvas);

@@ -53,6 +53,10 @@ TEST_F(NSImageTest, SizeInPointsIsWhatTheCallerGaveNotThePixels) {
     EXPECT_EQ(CGImageGetWidth(image->cgImage()), 20u);
     EXPECT_EQ(CGImageGetHeight(image->cgImage()), 10u);
     EXPECT_EQ(NSImage::initWithCGImageSize(nullptr, CGSizeMake(1, 1)), nullptr);
+    // A zero size takes the pixel size.
+    const auto ownSize = NSImage::initWithCGImageSize(image->cgImage(), CGSizeZero);
+    EXPECT_EQ(ownSize->size().width, 20);
+    EXPECT_EQ(ownSize->size().height, 10);
 }
 
 TEST_F(NSImageTest, HalfSizeRedrawKeepsEveryPixel) {
