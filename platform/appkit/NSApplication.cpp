@@ -44,6 +44,11 @@ bool NSApplication::loadMainInterface() {
     return true;
 }
 
+void NSApplication::releaseMainInterface() {
+    keyWindow_.reset();
+    topLevelObjects_.clear();
+}
+
 void NSApplication::finishLaunching() {
     if (std::shared_ptr<NSApplicationDelegate> listener = delegate()) {
         listener->applicationDidFinishLaunching(

@@ -31,6 +31,8 @@ public:
     static void setMainInterfaceLoader(MainInterfaceLoader loader);
     // Runs the installed loader and keeps what it made; false when none is installed.
     bool loadMainInterface();
+    // Lets go of what the loader made (its windows close).
+    void releaseMainInterface();
 
     // Sent by the run loop: once the window is up, and once before quitting.
     void finishLaunching();

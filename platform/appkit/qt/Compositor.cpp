@@ -1,0 +1,276 @@
+#include "platform/appkit/qt/Compositor.h"
+
+#include "platform/appkit/NSGraphicsContext.h"
+#include "platform/appkit/PathGeometry.h"
+#include "platform/appkit/qt/QtPainter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zkv::qt {
+
+namespace {
+
+QTransform qtTransform(const CGAffineTransform& t) {
+    return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);
+}
+
+bool hasChildren(const NSView& view) {
+    return !view.subviews().empty() || (view.layer() && !view.layer()->sublayers().empty());
+}
+
+// Snaps the box outwards to whole pixels of the raster, so a bitmap drawn at the same scale
+// lands on pixel boundaries.
+CGRect snapped(CGRect box, double scale) {
+    double minX = std::floor(CGRectGetMinX(box) * scale) / scale;
+    double minY = std::floor(CGRectGetMinY(box) * scale) / scale;
+    double maxX = std::ceil(CGRectGetMaxX(box) * scale) / scale;
+    double maxY = std::ceil(CGRectGetMaxY(box) * scale) / scale;
+    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
+}
+
+} // namespace
+
+void Compositor::renderWindow(QPainter& painter, NSWindow& window, QSizeF size, double pixelRatio,
+                              CFTimeInterval now) {
+    if (const std::shared_ptr<NSView>& content = window.contentView()) {
+        renderView(painter, *content, size, pixelRatio, now);
+    }
+}
+
+void Compositor::renderView(QPainter& painter, NSView& view, QSizeF size, double pixelRatio,
+                            CFTimeInterval now) {
+    surface_ = Surface{size, pixelRatio};
+    now_ = now;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Points with y up from the bottom left, as the view tree counts them.
+    painter.translate(0, size.height());
+    painter.scale(1, -1);
+    drawView(painter, view);
+    painter.restore();
+    rasterCache_.dropReleased();
+}
+
+QImage Compositor::renderWindowToImage(NSWindow& window, double pixelRatio, CFTimeInterval now) {
+    NSSize points = window.frame().size;
+    QImage image(QSize(static_cast<int>(std::ceil(points.width * pixelRatio)),
+                       static_cast<int>(std::ceil(points.height * pixelRatio))),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderWindow(painter, window, QSizeF(points.width, points.height), pixelRatio, now);
+    return image;
+}
+
+void Compositor::drawView(QPainter& painter, NSView& view) {
+    double alpha = view.presentedAlpha(now_);
+    if (view.isHidden() || alpha <= 0) {
+        return;
+    }
+    painter.save();
+    NSPoint shownOrigin = asPoint(view.presentationValue("frameOrigin", now_), view.frame().origin);
+    painter.translate(shownOrigin.x - view.frame().origin.x, shownOrigin.y - view.frame().origin.y);
+    painter.setTransform(qtTransform(view.transformToSuperview()), true);
+    if (alpha < 1 && hasChildren(view)) {
+        drawFaded(painter, alpha, [&](QPainter& faded) { drawViewContent(faded, view); });
+    } else {
+        painter.setOpacity(painter.opacity() * alpha);
+        drawViewContent(painter, view);
+    }
+    painter.restore();
+}
+
+void Compositor::drawViewContent(QPainter& painter, NSView& view) {
+    const std::shared_ptr<CALayer>& layer = view.layer();
+    if (layer) {
+        layer->markPresented();
+        painter.setOpacity(painter.opacity() * layer->presentedOpacity(now_));
+        drawLayerOwnContent(painter, *layer);
+    }
+    drawViewRect(painter, view);
+    if (layer) {
+        for (const std::shared_ptr<CALayer>& sublayer : std::vector(layer->sublayers())) {
+            drawLayer(painter, *sublayer);
+        }
+    }
+    for (const std::shared_ptr<NSView>& subview : std::vector(view.subviews())) {
+        drawView(painter, *subview);
+    }
+}
+
+void Compositor::drawViewRect(QPainter& painter, NSView& view) {
+    NSRect bounds = view.bounds();
+    painter.save();
+    painter.setClipRect(QRectF(bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height),
+                        Qt::IntersectClip);
+    QtPainter surface(painter, surface_.pixelRatio);
+    std::shared_ptr<NSGraphicsContext> outer = NSGraphicsContext::currentContext();
+    NSGraphicsContext::setCurrentContext(
+        NSGraphicsContext::graphicsContextWithPainter(surface, view.isFlipped()));
+    view.drawRect(bounds);
+    NSGraphicsContext::setCurrentContext(outer);
+    view.clearNeedsDisplay();
+    painter.restore();
+}
+
+void Compositor::drawLayer(QPainter& painter, CALayer& layer) {
+    float opacity = layer.presentedOpacity(now_);
+    if (layer.isHidden() || opacity <= 0) {
+        return;
+    }
+    layer.markPresented();
+    painter.save();
+    painter.setTransform(qtTransform(layer.presentedTransformToSuperlayer(now_)), true);
+    if (layer.shouldRasterize()) {
+        painter.setOpacity(painter.opacity() * opacity);
+        drawRasterized(painter, layer);
+    } else if (opacity < 1 && !layer.sublayers().empty()) {
+        drawFaded(painter, opacity, [&](QPainter& faded) { drawLayerTree(faded, layer); });
+    } else {
+        painter.setOpacity(painter.opacity() * opacity);
+        drawLayerTree(painter, layer);
+    }
+    painter.restore();
+}
+
+void Compositor::drawLayerTree(QPainter& painter, CALayer& layer) {
+    drawLayerOwnContent(painter, layer);
+    for (const std::shared_ptr<CALayer>& sublayer : std::vector(layer.sublayers())) {
+        drawLayer(painter, *sublayer);
+    }
+}
+
+void Compositor::drawLayerOwnContent(QPainter& painter, CALayer& layer) {
+    CGRect bounds = asRect(layer.presentationValue("bounds", now_), layer.bounds());
+    QtPainter surface(painter, surface_.pixelRatio);
+    RGBA background = asColor(layer.presentationValue("backgroundColor", now_));
+    if (background.alpha > 0) {
+        surface.fillPath(
+            PathElements{
+                {PathElementKind::moveTo, {bounds.origin}},
+                {PathElementKind::lineTo, {CGPointMake(CGRectGetMaxX(bounds), bounds.origin.y)}},
+                {PathElementKind::lineTo, {CGPointMake(CGRectGetMaxX(bounds), CGRectGetMaxY(bounds))}},
+                {PathElementKind::lineTo, {CGPointMake(bounds.origin.x, CGRectGetMaxY(bounds))}},
+                {PathElementKind::close, {}}},
+            background, false);
+    }
+    if (layer.contents() != nullptr) {
+        surface.drawImage(layer.contents(), bounds, CGRectZero, NSCompositingOperationSourceOver, 1);
+    }
+    if (auto* shape = dynamic_cast<CAShapeLayer*>(&layer)) {
+        drawShape(painter, *shape);
+    }
+}
+
+void Compositor::drawShape(QPainter& painter, CAShapeLayer& shape) {
+    PathElements path = pathElementsOf(shape.path());
+    if (path.empty()) {
+        return;
+    }
+    QtPainter surface(painter, surface_.pixelRatio);
+    RGBA fill = asColor(shape.presentationValue("fillColor", now_));
+    if (fill.alpha > 0) {
+        surface.fillPath(path, fill, false);
+    }
+    RGBA stroke = asColor(shape.presentationValue("strokeColor", now_));
+    double width = asNumber(shape.presentationValue("lineWidth", now_), shape.lineWidth());
+    if (stroke.alpha <= 0 || width <= 0) {
+        return;
+    }
+    double start = asNumber(shape.presentationValue("strokeStart", now_), shape.strokeStart());
+    double end = asNumber(shape.presentationValue("strokeEnd", now_), shape.strokeEnd());
+    StrokeStyle style{width,
+                      shape.lineCap() == kCALineCapRound    ? LineCap::round
+                      : shape.lineCap() == kCALineCapSquare ? LineCap::square
+                                                            : LineCap::butt,
+                      shape.lineJoin() == kCALineJoinRound   ? LineJoin::round
+                      : shape.lineJoin() == kCALineJoinBevel ? LineJoin::bevel
+                                                             : LineJoin::miter};
+    surface.strokePath(trimPath(path, start, end), stroke, style);
+}
+
+void Compositor::drawRasterized(QPainter& painter, CALayer& layer) {
+    double scale = layer.rasterizationScale() > 0 ? layer.rasterizationScale() : 1;
+    RasterCache::Entry& entry = rasterCache_.entryFor(layer);
+    std::uint64_t revision = layer.treeRevision();
+    if (entry.image.isNull() || entry.revision != revision || layer.treeHasRunningAnimations(now_)) {
+        entry.box = snapped(treeBox(layer), scale);
+        entry.image = rasterize(layer, entry.box, scale);
+        entry.revision = revision;
+    }
+    if (entry.image.isNull()) {
+        return;
+    }
+    const CGRect& box = entry.box;
+    painter.save();
+    // The bitmap's top row belongs at the box's greatest y.
+    painter.translate(0, CGRectGetMinY(box) + CGRectGetMaxY(box));
+    painter.scale(1, -1);
+    painter.drawImage(QRectF(box.origin.x, box.origin.y, box.size.width, box.size.height), entry.image);
+    painter.restore();
+}
+
+QImage Compositor::rasterize(CALayer& layer, CGRect box, double scale) {
+    QSize pixels(static_cast<int>(std::lround(box.size.width * scale)),
+                 static_cast<int>(std::lround(box.size.height * scale)));
+    if (pixels.isEmpty() || static_cast<double>(pixels.width()) * pixels.height() > 64e6) {
+        return QImage();
+    }
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    Surface outer = surface_;
+    surface_ = Surface{QSizeF(pixels), 1};
+    {
+        QPainter raster(&image);
+        raster.setRenderHint(QPainter::Antialiasing);
+        raster.setRenderHint(QPainter::SmoothPixmapTransform);
+        raster.translate(-box.origin.x * scale, CGRectGetMaxY(box) * scale);
+        raster.scale(scale, -scale);
+        drawLayerTree(raster, layer);
+    }
+    surface_ = outer;
+    return image;
+}
+
+void Compositor::drawFaded(QPainter& painter, double alpha, const std::function<void(QPainter&)>& draw) {
+    QSize pixels((surface_.size * surface_.pixelRatio).toSize());
+    if (pixels.isEmpty()) {
+        return;
+    }
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(surface_.pixelRatio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter faded(&picture);
+        faded.setRenderHints(painter.renderHints());
+        faded.setTransform(painter.worldTransform());
+        draw(faded);
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(painter.opacity() * alpha);
+    painter.drawImage(QPointF(0, 0), picture);
+    painter.restore();
+}
+
+CGRect Compositor::treeBox(const CALayer& layer) const {
+    CGRect box = asRect(layer.presentationValue("bounds", now_), layer.bounds());
+    if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&layer)) {
+        PathElements path = pathElementsOf(shape->path());
+        if (!path.empty()) {
+            double reach = asNumber(shape->presentationValue("lineWidth", now_), shape->lineWidth()) + 1;
+            box = CGRectUnion(box, CGRectInset(pathBoundingBox(path), -reach, -reach));
+        }
+    }
+    for (const std::shared_ptr<CALayer>& sublayer : layer.sublayers()) {
+        CGRect inner =
+            CGRectApplyAffineTransform(treeBox(*sublayer), sublayer->presentedTransformToSuperlayer(now_));
+        box = CGRectUnion(box, inner);
+    }
+    return box;
+}
+
+} // namespace zkv::qt

@@ -1,0 +1,57 @@
+// Renders a window's view tree and the layer trees of its layer-backed views with QPainter:
+// alpha (whole subtrees fade as one), layer opacity, backgrounds, contents scaled to fill, shape
+// layers with fill, stroke and stroke range, transforms about the anchor point, rasterised
+// layers from their cached bitmaps, and views' drawRect. Values are those shown at the given
+// media time.
+#pragma once
+
+#include "platform/appkit/CALayer.h"
+#include "platform/appkit/CAShapeLayer.h"
+#include "platform/appkit/NSView.h"
+#include "platform/appkit/NSWindow.h"
+#include "platform/appkit/qt/RasterCache.h"
+
+#include <QPainter>
+#include <functional>
+
+namespace zkv::qt {
+
+class Compositor final {
+public:
+    // `painter` draws in points, y down from the top left, on a surface of `size` points at
+    // `pixelRatio` device pixels a point.
+    void renderWindow(QPainter& painter, NSWindow& window, QSizeF size, double pixelRatio,
+                      CFTimeInterval now);
+    // The same for one view tree standing at the surface's bottom left.
+    void renderView(QPainter& painter, NSView& view, QSizeF size, double pixelRatio, CFTimeInterval now);
+    // The window as an image of its content size at that pixel ratio.
+    QImage renderWindowToImage(NSWindow& window, double pixelRatio, CFTimeInterval now);
+
+    const RasterCache& rasterCache() const { return rasterCache_; }
+
+private:
+    struct Surface {
+        QSizeF size;
+        double pixelRatio = 1;
+    };
+
+    void drawView(QPainter& painter, NSView& view);
+    void drawViewContent(QPainter& painter, NSView& view);
+    void drawViewRect(QPainter& painter, NSView& view);
+    void drawLayer(QPainter& painter, CALayer& layer);
+    void drawLayerTree(QPainter& painter, CALayer& layer);
+    void drawLayerOwnContent(QPainter& painter, CALayer& layer);
+    void drawShape(QPainter& painter, CAShapeLayer& shape);
+    void drawRasterized(QPainter& painter, CALayer& layer);
+    QImage rasterize(CALayer& layer, CGRect box, double scale);
+    // Draws as one picture faded by `alpha`, so that overlapping parts do not show through each other.
+    void drawFaded(QPainter& painter, double alpha, const std::function<void(QPainter&)>& draw);
+    // What the layer and its sublayers cover, in its own coordinates.
+    CGRect treeBox(const CALayer& layer) const;
+
+    Surface surface_;
+    CFTimeInterval now_ = 0;
+    RasterCache rasterCache_;
+};
+
+} // namespace zkv::qt

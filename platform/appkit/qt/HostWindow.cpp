@@ -1,0 +1,138 @@
+#include "platform/appkit/qt/HostWindow.h"
+
+#include "platform/appkit/CABase.h"
+#include "platform/appkit/qt/FrameClock.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+#include <array>
+#include <cmath>
+
+namespace zkv::qt {
+
+namespace {
+
+constexpr double kButtonRadius = 6;
+constexpr double kButtonSpacing = 20;
+constexpr double kFirstButtonX = 20;
+
+// The original's title-bar buttons: close, minimise, zoom.
+const std::array<QColor, 3> kButtonColors{QColor(0xFF, 0x5F, 0x57), QColor(0xFE, 0xBC, 0x2E),
+                                          QColor(0x28, 0xC8, 0x40)};
+
+QPointF buttonCentre(int index) {
+    return QPointF(kFirstButtonX + kButtonSpacing * index, HostWindow::kTitleStripHeight / 2);
+}
+
+} // namespace
+
+HostWindow::HostWindow(NSWindow& window) : window_(window.sharedAs<NSWindow>()) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    FrameClock::shared().addWindow(this);
+    updateChrome();
+}
+
+HostWindow::~HostWindow() {
+    FrameClock::shared().removeWindow(this);
+}
+
+void HostWindow::show() {
+    QWidget::show();
+    // The offscreen platform (tests) has no stacking order to change.
+    if (QGuiApplication::platformName() != "offscreen") {
+        raise();
+        activateWindow();
+    }
+}
+
+void HostWindow::hide() {
+    QWidget::hide();
+}
+
+bool HostWindow::isFrameless() const {
+    std::shared_ptr<NSWindow> window = window_.lock();
+    return window && window->titlebarAppearsTransparent() && window->titleVisibility() == NSWindowTitleHidden;
+}
+
+void HostWindow::updateChrome() {
+    std::shared_ptr<NSWindow> window = window_.lock();
+    if (!window) {
+        return;
+    }
+    setWindowTitle(QString::fromStdString(window->title()));
+    bool frameless = isFrameless();
+    if (frameless != windowFlags().testFlag(Qt::FramelessWindowHint)) {
+        bool wasVisible = isVisible();
+        setWindowFlag(Qt::FramelessWindowHint, frameless);
+        if (wasVisible) {
+            QWidget::show();
+        }
+    }
+    NSSize size = window->frame().size;
+    setFixedSize(static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height)));
+    update();
+}
+
+QImage HostWindow::renderImage() {
+    return grab().toImage();
+}
+
+void HostWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // Under everything: the dark desktop the original's translucent window shows.
+    painter.fillRect(rect(), QColor(30, 30, 32));
+    if (std::shared_ptr<NSWindow> window = window_.lock()) {
+        compositor_.renderWindow(painter, *window, QSizeF(size()), devicePixelRatioF(), CACurrentMediaTime());
+    }
+    if (isFrameless()) {
+        paintTitleButtons(painter);
+    }
+}
+
+void HostWindow::paintTitleButtons(QPainter& painter) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) {
+        painter.setBrush(kButtonColors[static_cast<std::size_t>(i)]);
+        painter.drawEllipse(buttonCentre(i), kButtonRadius, kButtonRadius);
+    }
+    painter.restore();
+}
+
+int HostWindow::titleButtonAt(QPointF point) {
+    for (int i = 0; i < 3; ++i) {
+        QPointF offset = point - buttonCentre(i);
+        if (std::hypot(offset.x(), offset.y()) <= kButtonRadius + 1) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void HostWindow::mousePressEvent(QMouseEvent* event) {
+    if (!isFrameless() || event->button() != Qt::LeftButton || event->position().y() >= kTitleStripHeight) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    switch (titleButtonAt(event->position())) {
+    case 0:
+        close();
+        break;
+    case 1:
+        showMinimized();
+        break;
+    case 2:
+        isMaximized() ? showNormal() : showMaximized();
+        break;
+    default:
+        if (windowHandle() != nullptr) {
+            windowHandle()->startSystemMove();
+        }
+        break;
+    }
+}
+
+} // namespace zkv::qt

@@ -1,0 +1,45 @@
+// The Qt window of one NSWindow: paints the window's views and layers through the compositor at
+// the screen's pixel ratio. A window with a transparent title bar and a hidden title has no
+// system frame: the top strip of the content drags it, and three buttons at its left close,
+// minimise and zoom it, as the original's title bar does.
+#pragma once
+
+#include "platform/appkit/NSWindow.h"
+#include "platform/appkit/WindowHost.h"
+#include "platform/appkit/qt/Compositor.h"
+
+#include <QWidget>
+#include <memory>
+
+namespace zkv::qt {
+
+class HostWindow final : public QWidget, public WindowHost {
+public:
+    explicit HostWindow(NSWindow& window);
+    ~HostWindow() override;
+
+    void show() override;
+    void hide() override;
+    void updateChrome() override;
+
+    // What the window shows now, at its pixel ratio.
+    QImage renderImage();
+    bool isFrameless() const;
+
+    // Height of the strip that drags a frameless window, in points.
+    static constexpr double kTitleStripHeight = 28;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // The title-bar button under a point of the widget: 0 close, 1 minimise, 2 zoom, -1 none.
+    static int titleButtonAt(QPointF point);
+    void paintTitleButtons(QPainter& painter);
+
+    std::weak_ptr<NSWindow> window_;
+    Compositor compositor_;
+};
+
+} // namespace zkv::qt

@@ -1,0 +1,240 @@
+#include "platform/appkit/qt/QtPainter.h"
+
+#include "platform/appkit/PathGeometry.h"
+#include "platform/appkit/qt/QtFontBackend.h"
+#include "platform/appkit/qt/QtImages.h"
+
+#include <QLinearGradient>
+#include <QPainterPathStroker>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace zkv::qt {
+
+namespace {
+
+// One pass of a running-sum box blur along rows (or columns) of premultiplied pixels.
+void boxBlurPass(QImage& image, int radius, bool horizontal) {
+    int length = horizontal ? image.width() : image.height();
+    int lines = horizontal ? image.height() : image.width();
+    std::vector<std::uint32_t> line(static_cast<std::size_t>(length));
+    auto pixel = [&](int lineIndex, int at) -> QRgb& {
+        int x = horizontal ? at : lineIndex;
+        int y = horizontal ? lineIndex : at;
+        return reinterpret_cast<QRgb*>(image.scanLine(y))[x];
+    };
+    int window = 2 * radius + 1;
+    for (int l = 0; l < lines; ++l) {
+        for (int i = 0; i < length; ++i) {
+            line[static_cast<std::size_t>(i)] = pixel(l, i);
+        }
+        for (int channel = 0; channel < 32; channel += 8) {
+            int sum = 0;
+            auto value = [&](int i) {
+                return (i < 0 || i >= length)
+                           ? 0
+                           : static_cast<int>((line[static_cast<std::size_t>(i)] >> channel) & 0xFF);
+            };
+            for (int i = -radius; i <= radius; ++i) {
+                sum += value(i);
+            }
+            for (int i = 0; i < length; ++i) {
+                QRgb& out = pixel(l, i);
+                out = (out & ~(0xFFu << channel)) | (static_cast<std::uint32_t>(sum / window) << channel);
+                sum += value(i + radius + 1) - value(i - radius);
+            }
+        }
+    }
+}
+
+Qt::PenCapStyle capOf(LineCap cap) {
+    return cap == LineCap::round ? Qt::RoundCap : cap == LineCap::square ? Qt::SquareCap : Qt::FlatCap;
+}
+
+Qt::PenJoinStyle joinOf(LineJoin join) {
+    return join == LineJoin::round ? Qt::RoundJoin : join == LineJoin::bevel ? Qt::BevelJoin : Qt::MiterJoin;
+}
+
+QPen penOf(const RGBA& color, const StrokeStyle& style) {
+    QPen pen(QtPainter::qtColor(color), style.width, Qt::SolidLine, capOf(style.cap), joinOf(style.join));
+    pen.setMiterLimit(5); // Core Graphics' limit of 10 counts whole line widths, Qt's half widths
+    return pen;
+}
+
+} // namespace
+
+QPainterPath QtPainter::qtPath(const PathElements& path) {
+    QPainterPath result;
+    for (const PathElement& element : path) {
+        const auto& p = element.points;
+        switch (element.kind) {
+        case PathElementKind::moveTo:
+            result.moveTo(p[0].x, p[0].y);
+            break;
+        case PathElementKind::lineTo:
+            result.lineTo(p[0].x, p[0].y);
+            break;
+        case PathElementKind::curveTo:
+            result.cubicTo(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+            break;
+        case PathElementKind::close:
+            result.closeSubpath();
+            break;
+        }
+    }
+    return result;
+}
+
+QColor QtPainter::qtColor(const RGBA& color) {
+    return QColor::fromRgbF(static_cast<float>(color.red), static_cast<float>(color.green),
+                            static_cast<float>(color.blue), static_cast<float>(color.alpha));
+}
+
+void QtPainter::save() {
+    painter_.save();
+    savedShadows_.push_back(shadow_);
+}
+
+void QtPainter::restore() {
+    if (savedShadows_.empty()) {
+        return;
+    }
+    painter_.restore();
+    shadow_ = savedShadows_.back();
+    savedShadows_.pop_back();
+}
+
+void QtPainter::concatTransform(const CGAffineTransform& t) {
+    painter_.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty), true);
+}
+
+void QtPainter::clipToPath(const PathElements& path) {
+    painter_.setClipPath(qtPath(path), Qt::IntersectClip);
+}
+
+void QtPainter::multiplyAlpha(double alpha) {
+    painter_.setOpacity(painter_.opacity() * std::clamp(alpha, 0.0, 1.0));
+}
+
+void QtPainter::fillPath(const PathElements& path, const RGBA& color, bool evenOdd) {
+    QPainterPath shape = qtPath(path);
+    shape.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    castShadow(shape);
+    painter_.fillPath(shape, qtColor(color));
+}
+
+void QtPainter::strokePath(const PathElements& path, const RGBA& color, const StrokeStyle& style) {
+    if (style.width <= 0 || path.empty()) {
+        return;
+    }
+    QPainterPath shape = qtPath(path);
+    QPen pen = penOf(color, style);
+    if (shadow_) {
+        QPainterPathStroker stroker(pen);
+        castShadow(stroker.createStroke(shape));
+    }
+    painter_.strokePath(shape, pen);
+}
+
+void QtPainter::fillPathWithLinearGradient(const PathElements& path, const RGBA& start, const RGBA& end,
+                                           double angleDegrees) {
+    QPainterPath shape = qtPath(path);
+    QRectF box = shape.boundingRect();
+    double angle = angleDegrees * std::numbers::pi / 180;
+    QPointF direction(std::cos(angle), std::sin(angle));
+    // Half the box's extent along the direction: the gradient just covers the box.
+    double reach = (std::abs(direction.x()) * box.width() + std::abs(direction.y()) * box.height()) / 2;
+    QLinearGradient gradient(box.center() - direction * reach, box.center() + direction * reach);
+    gradient.setColorAt(0, qtColor(start));
+    gradient.setColorAt(1, qtColor(end));
+    castShadow(shape);
+    painter_.fillPath(shape, gradient);
+}
+
+void QtPainter::fillRectReplacing(CGRect rect, const RGBA& color) {
+    painter_.save();
+    painter_.setCompositionMode(QPainter::CompositionMode_Source);
+    painter_.fillRect(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height),
+                      qtColor(color));
+    painter_.restore();
+}
+
+void QtPainter::drawImage(CGImageRef image, CGRect destination, CGRect source,
+                          NSCompositingOperation operation, double fraction) {
+    QImage picture = QtImages::imageOf(image);
+    if (picture.isNull() || fraction <= 0) {
+        return;
+    }
+    QRectF from = CGRectIsEmpty(source)
+                      ? QRectF(picture.rect())
+                      : QRectF(source.origin.x, source.origin.y, source.size.width, source.size.height);
+    painter_.save();
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter_.setOpacity(painter_.opacity() * std::min(fraction, 1.0));
+    painter_.setCompositionMode(
+        operation == NSCompositingOperationSourceAtop ? QPainter::CompositionMode_SourceAtop
+        : operation == NSCompositingOperationCopy     ? QPainter::CompositionMode_Source
+                                                      : QPainter::CompositionMode_SourceOver);
+    QRectF to(destination.origin.x, destination.origin.y, destination.size.width, destination.size.height);
+    if (yUp()) {
+        // The image's top row goes to the rectangle's top edge, its greatest y.
+        painter_.translate(0, to.top() + to.bottom());
+        painter_.scale(1, -1);
+    }
+    painter_.drawImage(to, picture, from);
+    painter_.restore();
+}
+
+void QtPainter::drawText(std::string_view utf8, const FontDescriptor& font, const RGBA& color, double kern,
+                         CGPoint baseline) {
+    painter_.save();
+    painter_.setFont(QtFontBackend::fontFor(font, painter_.device()->logicalDpiY(), kern));
+    painter_.setPen(qtColor(color));
+    painter_.translate(baseline.x, baseline.y);
+    if (yUp()) {
+        painter_.scale(1, -1);
+    }
+    painter_.drawText(QPointF(0, 0), QString::fromUtf8(utf8.data(), static_cast<int>(utf8.size())));
+    painter_.restore();
+}
+
+void QtPainter::castShadow(const QPainterPath& shape) {
+    if (!shadow_ || shadow_->color.alpha <= 0) {
+        return;
+    }
+    const ShadowStyle& shadow = *shadow_;
+    QTransform world = painter_.worldTransform();
+    double margin = shadow.blurRadius + 2;
+    QRectF area = world.map(shape).boundingRect().adjusted(-margin, -margin, margin, margin);
+    QSize pixels((area.size() * pixelRatio_).toSize() + QSize(1, 1));
+    if (pixels.width() <= 0 || pixels.height() <= 0 || pixels.width() * pixels.height() > 16'000'000) {
+        return;
+    }
+    QImage coverage(pixels, QImage::Format_ARGB32_Premultiplied);
+    coverage.setDevicePixelRatio(pixelRatio_);
+    coverage.fill(Qt::transparent);
+    {
+        QPainter p(&coverage);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-area.topLeft());
+        p.setTransform(world, true);
+        p.fillPath(shape, qtColor(shadow.color));
+    }
+    int radius = static_cast<int>(std::lround(shadow.blurRadius * pixelRatio_ / 2));
+    for (int pass = 0; pass < 3 && radius > 0; ++pass) {
+        boxBlurPass(coverage, radius, true);
+        boxBlurPass(coverage, radius, false);
+    }
+    painter_.save();
+    painter_.resetTransform();
+    // The offset is in unflipped units whatever the drawing's own coordinates: up is up.
+    painter_.drawImage(area.topLeft() + QPointF(shadow.offset.width, -shadow.offset.height), coverage);
+    painter_.restore();
+}
+
+bool QtPainter::yUp() const {
+    return painter_.worldTransform().determinant() < 0;
+}
+
+} // namespace zkv::qt

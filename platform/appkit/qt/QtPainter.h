@@ -1,0 +1,54 @@
+// The drawing surface of views and layers over a QPainter. Shadows are drawn by blurring the
+// shape's coverage in an image of its own beneath the shape.
+#pragma once
+
+#include "platform/appkit/Painter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zkv::qt {
+
+class QtPainter final : public Painter {
+public:
+    // `pixelRatio`: device pixels per unit of the painter's coordinates.
+    QtPainter(QPainter& painter, double pixelRatio) : painter_(painter), pixelRatio_(pixelRatio) {}
+
+    void save() override;
+    void restore() override;
+    void concatTransform(const CGAffineTransform& transform) override;
+    void clipToPath(const PathElements& path) override;
+    void multiplyAlpha(double alpha) override;
+    void setShadow(const std::optional<ShadowStyle>& shadow) override { shadow_ = shadow; }
+
+    void fillPath(const PathElements& path, const RGBA& color, bool evenOdd) override;
+    void strokePath(const PathElements& path, const RGBA& color, const StrokeStyle& style) override;
+    void fillPathWithLinearGradient(const PathElements& path, const RGBA& start, const RGBA& end,
+                                    double angleDegrees) override;
+    void fillRectReplacing(CGRect rect, const RGBA& color) override;
+    void drawImage(CGImageRef image, CGRect destination, CGRect source, NSCompositingOperation operation,
+                   double fraction) override;
+    void drawText(std::string_view utf8, const FontDescriptor& font, const RGBA& color, double kern,
+                  CGPoint baseline) override;
+
+    QPainter& qPainter() { return painter_; }
+
+    static QPainterPath qtPath(const PathElements& path);
+    static QColor qtColor(const RGBA& color);
+
+private:
+    // Runs `draw` for the coverage of `shape` (in the current coordinates) with the shadow under it.
+    void castShadow(const QPainterPath& shape);
+    // Whether y grows upwards in the current coordinates, so pictures and text need turning upright.
+    bool yUp() const;
+
+    QPainter& painter_;
+    double pixelRatio_;
+    std::optional<ShadowStyle> shadow_;
+    std::vector<std::optional<ShadowStyle>> savedShadows_;
+};
+
+} // namespace zkv::qt
