@@ -12,11 +12,12 @@
 
 namespace zkv {
 
-// The stream is one complete picture, decoded with one packet. On success the caller owns the
-// result's buffer (free). On failure nothing stays allocated and it throws: std::logic_error
-// "Could not open codec", an int holding FFmpeg's negative error code (after writing
-// "Error sending packet to HEVC decoder: " or "Error decoding frame: " and FFmpeg's text to
-// standard error), or a std::runtime_error for a frame that cannot be converted.
+// The stream is one complete picture, decoded with one packet (and, for a picture the decoder
+// holds back, the end of the stream). On success the caller owns the result's buffer (free). On
+// failure nothing stays allocated and it throws: std::logic_error "Could not open codec", an int
+// holding FFmpeg's negative error code (after writing "Error sending packet to HEVC decoder: " or
+// "Error decoding frame: " and FFmpeg's text to standard error), std::length_error for a stream
+// longer than a packet can hold, or std::runtime_error for a frame that cannot be converted.
 RgbData decodeHevcTile(std::vector<std::uint8_t> stream);
 
 } // namespace zkv
