@@ -1,6 +1,7 @@
 #include "platform/imageio/BitmapArchive.h"
 
 #include "platform/cg/CGBitmapContext.h"
+#include "platform/cg/CGDataProvider.h"
 #include "platform/cg/ImagePixels.h"
 
 #include <cstring>
@@ -48,7 +49,9 @@ bool looksLikeBitmapArchive(const std::uint8_t* bytes, std::size_t size) {
     return size >= sizeof signature && std::memcmp(bytes, signature, sizeof signature) == 0;
 }
 
-CGImageRef unarchiveBitmap(const std::uint8_t* bytes, std::size_t size) {
+CGImageRef unarchiveBitmap(const std::shared_ptr<NSData>& data) {
+    const std::uint8_t* bytes = data == nullptr ? nullptr : data->bytes();
+    const std::size_t size = data == nullptr ? 0 : data->length();
     if (bytes == nullptr || size < headerSize || !looksLikeBitmapArchive(bytes, size)) {
         return nullptr;
     }
@@ -62,9 +65,16 @@ CGImageRef unarchiveBitmap(const std::uint8_t* bytes, std::size_t size) {
     if (size - headerSize != width * height * pixelBytes) {
         return nullptr;
     }
-    // createImage checks the layout itself: an unknown bitmap info gives null.
-    return zkv::cg::createImage(std::vector<std::uint8_t>(bytes + headerSize, bytes + size), width, height,
-                                static_cast<CGImageAlphaInfo>(info));
+    CGDataProviderRef provider = CGDataProviderCreateWithData(
+        new std::shared_ptr<NSData>(data), bytes + headerSize, size - headerSize,
+        [](void* owner, const void*, std::size_t) { delete static_cast<std::shared_ptr<NSData>*>(owner); });
+    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+    // CGImageCreate checks the layout itself: an unknown bitmap info gives null.
+    CGImageRef image = CGImageCreate(width, height, 8, pixelBytes * 8, width * pixelBytes, space, info,
+                                     provider, nullptr, false, kCGRenderingIntentDefault);
+    CGColorSpaceRelease(space);
+    CGDataProviderRelease(provider);
+    return image;
 }
 
 } // namespace zkv::imageio

@@ -6,9 +6,11 @@
 #pragma once
 
 #include "platform/cg/CGImage.h"
+#include "platform/foundation/NSData.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace zkv::imageio {
@@ -16,7 +18,8 @@ namespace zkv::imageio {
 std::vector<std::uint8_t> archiveBitmap(CGImageRef image);
 // True when the bytes start with the archive's signature.
 bool looksLikeBitmapArchive(const std::uint8_t* bytes, std::size_t size);
-// One reference to the caller; null when the header is wrong or the rows are not all there.
-CGImageRef unarchiveBitmap(const std::uint8_t* bytes, std::size_t size);
+// An image over the rows inside data itself (it keeps data alive, and nothing is copied). One reference to
+// the caller; null when the header is wrong or the rows are not all there.
+CGImageRef unarchiveBitmap(const std::shared_ptr<NSData>& data);
 
 } // namespace zkv::imageio

@@ -9,7 +9,9 @@
 
 namespace {
 
-CGImageRef decode(const std::uint8_t* bytes, std::size_t size) {
+CGImageRef decode(const std::shared_ptr<NSData>& data) {
+    const std::uint8_t* bytes = data->bytes();
+    const std::size_t size = data->length();
     if (zkv::imageio::looksLikeJPEG(bytes, size)) {
         return zkv::imageio::decodeJPEG(bytes, size);
     }
@@ -17,7 +19,7 @@ CGImageRef decode(const std::uint8_t* bytes, std::size_t size) {
         return zkv::imageio::decodePNG(bytes, size);
     }
     if (zkv::imageio::looksLikeBitmapArchive(bytes, size)) {
-        return zkv::imageio::unarchiveBitmap(bytes, size);
+        return zkv::imageio::unarchiveBitmap(data);
     }
     return nullptr;
 }
@@ -38,7 +40,7 @@ std::shared_ptr<NSBitmapImageRep> NSBitmapImageRep::initWithData(const std::shar
     if (data == nullptr) {
         return nullptr;
     }
-    CGImageRef image = decode(data->bytes(), data->length());
+    CGImageRef image = decode(data);
     if (image == nullptr) {
         return nullptr;
     }
