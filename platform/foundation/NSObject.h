@@ -29,7 +29,7 @@ public:
     }
 
 protected:
-    // A class with named operations overrides this and returns its own static table,
-    // built with SelectorTable::of over its base class's table.
+    // A class with named operations overrides this, keeping it protected, and returns its own
+    // static table built with SelectorTable::of over its base class's table (see SelectorTable.h).
     virtual const SelectorTable& selectorTable() const;
 };

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 class NSObject;
@@ -21,26 +22,30 @@ public:
     // Every entry is called with the receiver and the argument (nullptr when none was given).
     using Method = std::function<void(NSObject& receiver, const std::shared_ptr<NSObject>& argument)>;
 
-    // One named operation of class T: a member with no argument, or with one object argument
-    // of any NSObject subclass (an argument of another class arrives as nullptr).
+    // One named operation of class T: a member of T or of one of its bases, with no argument or
+    // with one object argument of any NSObject subclass (an argument of another class arrives as
+    // nullptr).
     template <class T> struct Entry {
         std::string_view name;
         Method method;
 
-        Entry(std::string_view selectorName, void (T::*member)())
+        template <class C>
+        requires std::is_base_of_v<C, T> Entry(std::string_view selectorName, void (C::*member)())
             : name(selectorName), method([member](NSObject& receiver, const std::shared_ptr<NSObject>&) {
                   (static_cast<T&>(receiver).*member)();
               }) {}
 
-        template <class Argument>
-        Entry(std::string_view selectorName, void (T::*member)(std::shared_ptr<Argument>))
+        template <class C, class Argument>
+        requires std::is_base_of_v<C, T> Entry(std::string_view selectorName,
+                                               void (C::*member)(std::shared_ptr<Argument>))
             : name(selectorName),
               method([member](NSObject& receiver, const std::shared_ptr<NSObject>& argument) {
                   (static_cast<T&>(receiver).*member)(std::dynamic_pointer_cast<Argument>(argument));
               }) {}
 
-        template <class Argument>
-        Entry(std::string_view selectorName, void (T::*member)(const std::shared_ptr<Argument>&))
+        template <class C, class Argument>
+        requires std::is_base_of_v<C, T> Entry(std::string_view selectorName,
+                                               void (C::*member)(const std::shared_ptr<Argument>&))
             : name(selectorName),
               method([member](NSObject& receiver, const std::shared_ptr<NSObject>& argument) {
                   (static_cast<T&>(receiver).*member)(std::dynamic_pointer_cast<Argument>(argument));

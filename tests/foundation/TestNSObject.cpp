@@ -24,7 +24,7 @@ protected:
     }
 };
 
-class Screen final : public Recorder {
+class Screen : public Recorder {
 public:
     std::shared_ptr<NSNumber> received;
 
@@ -43,6 +43,22 @@ protected:
     }
 };
 
+// A subclass that gives inherited members names of its own and takes a sender by reference.
+class SubScreen final : public Screen {
+public:
+    std::shared_ptr<NSObject> sender;
+    void takeSender(const std::shared_ptr<NSObject>& from) { sender = from; }
+
+protected:
+    const SelectorTable& selectorTable() const override {
+        static const SelectorTable table = SelectorTable::of<SubScreen>(
+            Screen::selectorTable(), {{"countChanged", &SubScreen::updateSelectionInfo},
+                                      {"reset", &SubScreen::baseOnly},
+                                      {"takeSender", &SubScreen::takeSender}});
+        return table;
+    }
+};
+
 // A subclass that names nothing of its own still answers to its base's names.
 class PlainScreen final : public Recorder {};
 
@@ -55,6 +71,19 @@ TEST(NSObjectTest, PerformsByNameWalkingBaseClasses) {
     auto plain = std::make_shared<PlainScreen>();
     plain->performSelector("resetView");
     EXPECT_EQ(plain->calls, (std::vector<std::string>{"Recorder.resetView"}));
+}
+
+TEST(NSObjectTest, InheritedMembersUnderNewNamesAndReferenceArguments) {
+    auto screen = std::make_shared<SubScreen>();
+    auto count = NSNumber::numberWithInteger(5);
+    screen->performSelector("countChanged", count);
+    screen->performSelector("reset");
+    screen->performSelector("resetView"); // two classes up the tables, replaced one class up
+    screen->performSelector("takeSender", count);
+    EXPECT_EQ(screen->received, count);
+    EXPECT_EQ(screen->sender, count);
+    EXPECT_EQ(screen->calls, (std::vector<std::string>{"Screen.updateSelectionInfo", "Recorder.baseOnly",
+                                                       "Screen.resetView"}));
 }
 
 TEST(NSObjectTest, RespondsToOwnAndInheritedNamesOnly) {
