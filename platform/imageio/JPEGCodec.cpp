@@ -35,6 +35,16 @@ void onMessage(j_common_ptr info, int level) {
     }
 }
 
+// A progressive file may hold thousands of tiny scans, each a pass over the whole picture: a file made to
+// hang the decoder. Real encoders write about ten.
+constexpr int maximumScans = 500;
+
+void limitScans(j_common_ptr info) {
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > maximumScans) {
+        jumpOut(info);
+    }
+}
+
 void setUpErrors(ErrorManager& errors) {
     jpeg_std_error(&errors.base);
     errors.base.error_exit = jumpOut;
@@ -61,6 +71,9 @@ bool readJPEG(const std::uint8_t* bytes, std::size_t size, Decoded& out) {
         return false;
     }
     jpeg_create_decompress(&info);
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = limitScans;
+    info.progress = &progress;
     jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK ||
         !zkv::cg::withinBounds(info.image_width, info.image_height)) {
