@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <thread>
 #include <vector>
@@ -113,7 +114,7 @@ TEST(DispatchApplyTest, OnTheMainQueueIterationsRunInOrderOnTheCaller) {
 }
 
 TEST(DispatchOnceTest, RunsOnceAndLateCallersWaitForIt) {
-    static dispatch_once_t once;
+    auto once = std::make_unique<dispatch_once_t>(); // fresh each time the test runs
     std::atomic<int> runs{0};
     std::atomic<bool> finished{false};
     std::atomic<int> sawUnfinished{0};
@@ -124,7 +125,7 @@ TEST(DispatchOnceTest, RunsOnceAndLateCallersWaitForIt) {
             while (!go) {
                 std::this_thread::yield();
             }
-            dispatch_once(&once, [&] {
+            dispatch_once(once.get(), [&] {
                 ++runs;
                 std::this_thread::sleep_for(20ms);
                 finished = true;
