@@ -5,6 +5,7 @@
 #include "platform/appkit/TextEncoding.h"
 #include "platform/appkit/TextLayout.h"
 #include "platform/foundation/NSNumber.h"
+#include "tests/appkit/FontconfigLeaks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "platform/appkit/FontResolver.h"
 #include "platform/appkit/NSColor.h"
 #include "platform/appkit/NSFont.h"
+#include "tests/appkit/FontconfigLeaks.h"
 
 #include <gtest/gtest.h>
 

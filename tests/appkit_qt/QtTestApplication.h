@@ -4,6 +4,7 @@
 
 #include "platform/appkit/AnimationClock.h"
 #include "platform/appkit/qt/QtPlatform.h"
+#include "tests/appkit/FontconfigLeaks.h"
 
 #include <QApplication>
 #include <cstdlib>

@@ -3,6 +3,7 @@
 #include "platform/cg/ImagePixels.h"
 
 #include <deque>
+#include <memory>
 
 namespace zkv::qt {
 
@@ -11,8 +12,11 @@ namespace {
 // The last few images drawn: layers draw the same contents frame after frame.
 constexpr std::size_t kCachedImages = 16;
 
+// One reference of our own, so the address cannot be reused while the entry lives.
+using HeldImage = std::unique_ptr<CGImage, decltype(&CGImageRelease)>;
+
 struct Entry {
-    CGImageRef image; // one reference of our own, so the address cannot be reused meanwhile
+    HeldImage image;
     QImage converted;
 };
 
@@ -36,13 +40,12 @@ QImage QtImages::imageOf(CGImageRef image) {
         return QImage();
     }
     for (const Entry& entry : cache()) {
-        if (entry.image == image) {
+        if (entry.image.get() == image) {
             return entry.converted;
         }
     }
-    cache().push_front(Entry{CGImageRetain(image), convert(image)});
+    cache().push_front(Entry{HeldImage(CGImageRetain(image), &CGImageRelease), convert(image)});
     if (cache().size() > kCachedImages) {
-        CGImageRelease(cache().back().image);
         cache().pop_back();
     }
     return cache().front().converted;
