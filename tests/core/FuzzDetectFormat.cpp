@@ -6,9 +6,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Every match prints a line; keep them out of the fuzzer's output.
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
-        return 0;
-    }
+    static_cast<void>(std::freopen("/dev/null", "w", stdout));
     return 0;
 }
 
