@@ -115,6 +115,10 @@ void CALayer::setContents(CGImageRef image) {
     didChangeAtOnce();
 }
 
+void CALayer::setContents(const std::shared_ptr<NSImage>& image) {
+    setContents(image ? image->cgImage() : nullptr);
+}
+
 void CALayer::setShouldRasterize(bool rasterize) {
     if (rasterize == shouldRasterize_) {
         return;

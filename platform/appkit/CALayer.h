@@ -13,6 +13,7 @@
 #include "platform/cg/CGColor.h"
 #include "platform/cg/CGImage.h"
 #include "platform/foundation/NSObject.h"
+#include "platform/imageio/NSImage.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,8 @@ public:
     // Retained; drawn scaled to fill the bounds.
     CGImageRef contents() const { return contents_; }
     void setContents(CGImageRef image);
+    // An image's picture (none for none or an image without pixels).
+    void setContents(const std::shared_ptr<NSImage>& image);
     bool shouldRasterize() const { return shouldRasterize_; }
     void setShouldRasterize(bool rasterize);
     CGFloat rasterizationScale() const { return rasterizationScale_; }

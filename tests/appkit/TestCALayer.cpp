@@ -3,6 +3,7 @@
 #include "platform/appkit/CAShapeLayer.h"
 #include "platform/appkit/CATransaction.h"
 #include "platform/appkit/NSAnimationContext.h"
+#include "platform/cg/ImagePixels.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -204,6 +205,20 @@ TEST_F(CALayerTest, SublayersKeepOrderAndMoveBetweenParents) {
     EXPECT_TRUE(a->sublayers().empty());
     EXPECT_EQ(child2->superlayer(), nullptr);
     EXPECT_GT(a->treeRevision(), before);
+}
+
+TEST_F(CALayerTest, ContentsHoldTheImageAndLetItGo) {
+    auto layer = CALayer::layer();
+    CGImageRef image =
+        zkv::cg::createImage(std::vector<std::uint8_t>(4 * 4 * 4, 255), 4, 4, kCGImageAlphaLast);
+    auto picture = NSImage::initWithCGImageSize(image, CGSizeMake(4, 4));
+    CGImageRelease(image);
+    layer->setContents(picture);
+    EXPECT_EQ(layer->contents(), picture->cgImage());
+    picture.reset(); // the layer keeps the picture on its own
+    EXPECT_EQ(CGImageGetWidth(layer->contents()), 4u);
+    layer->setContents(std::shared_ptr<NSImage>());
+    EXPECT_EQ(layer->contents(), nullptr);
 }
 
 TEST_F(CALayerTest, ShapeLayerDefaults) {

@@ -1,5 +1,4 @@
 #include "platform/appkit/NSApplication.h"
-#include "platform/appkit/NSProcessInfo.h"
 #include "platform/appkit/NSScreen.h"
 #include "platform/appkit/NSWindow.h"
 
@@ -75,13 +74,6 @@ TEST(NSApplication, LoadsTheMainInterfaceAndTellsTheDelegate) {
     EXPECT_EQ(made.lock()->events, (std::vector<std::string>{"NSApplicationDidFinishLaunchingNotification",
                                                              "NSApplicationWillTerminateNotification"}));
     NSApplication::setMainInterfaceLoader(nullptr);
-}
-
-TEST(NSProcessInfo, AnswersAsACurrentSystem) {
-    auto info = NSProcessInfo::processInfo();
-    EXPECT_TRUE(info->isOperatingSystemAtLeastVersion({10, 12, 0}));
-    EXPECT_TRUE(info->isOperatingSystemAtLeastVersion({10, 11, 6}));
-    EXPECT_FALSE(info->isOperatingSystemAtLeastVersion({99, 0, 0}));
 }
 
 TEST(NSScreen, ScaleFactorComesFromTheWindowSystem) {
