@@ -272,13 +272,19 @@ TEST(ConvertToNSImage, CutsTheThumbnailTo6By7AroundItsCentre) {
         spec.thumbnail = c.thumbnail;
         spec.exif = exifItemPayload(exifBlock(c.orientation, true));
         const auto data = openFixture(spec, "thumb.heic");
-        const Picture picture = pictureOf(convertToNSImage::thumb60x70FromHEVCDecodedData(data));
+        const auto first = convertToNSImage::thumb60x70FromHEVCDecodedData(data);
+        // The thumbnail stays decoded in the object, and a second call uses it again.
+        const std::uint8_t* held = data->getPointerThumbData();
+        EXPECT_NE(held, nullptr);
+        const auto second = convertToNSImage::thumb60x70FromHEVCDecodedData(data);
+        EXPECT_EQ(data->getPointerThumbData(), held);
+        // Both own their pixels: freeing the decoder's buffer leaves them whole.
+        data->freeMem();
+        const Picture picture = pictureOf(first);
         ASSERT_EQ(picture.width, c.expected.width);
         ASSERT_EQ(picture.height, c.expected.height);
         expectPixels(picture, [](std::size_t, std::size_t) { return thumbnailColour(); });
-        // The thumbnail stays decoded in the object, and a second call gives the same.
-        EXPECT_NE(data->getPointerThumbData(), nullptr);
-        EXPECT_EQ(pictureOf(convertToNSImage::thumb60x70FromHEVCDecodedData(data)).rgba, picture.rgba);
+        EXPECT_EQ(pictureOf(second).rgba, picture.rgba);
     }
 }
 
