@@ -181,8 +181,13 @@ TEST_F(ImageWriter, AWriteThatFailsGivesFalseAndLeavesNoFile) {
     };
     for (const std::string& path : cases) {
         SCOPED_TRACE(path);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(zkv::saveImage(*picture, *NSURL::fileURLWithPathIsDirectory(path, false),
                                     NSDataWritingAtomic, NSBitmapImageFileTypeJPEG));
+        // Nothing is reported.
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
     EXPECT_EQ(readFile(folder_ / "plain-file"), Bytes{'a'});
     EXPECT_TRUE(fs::is_directory(folder_ / "a-folder"));
