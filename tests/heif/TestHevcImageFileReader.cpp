@@ -612,6 +612,17 @@ TEST(HevcImageFileReader, ReadsATopLevelBoxOfSizeZeroToTheEndOfTheFile) {
     EXPECT_EQ(data, file);
 }
 
+TEST(HevcImageFileReader, ReadsAChildBoxOfSizeZeroToTheEndOfItsParent) {
+    const Bytes idatToEnd = cat({be(0, 4), text("idat"), exif});
+    const Bytes meta =
+        fullBox("meta", 0, 0, cat({hdlr(), iinf({infe(1, "Exif")}), iloc({{1, 1, 0, {{0, 0}}}}), idatToEnd}));
+    HevcImageFileReader reader;
+    reader.initialize(writeFile(cat({ftyp(), meta}), "child-size-zero"));
+    ImageFileReaderInterface::DataVector data;
+    reader.itemPayload(context, 1, data);
+    EXPECT_EQ(data, exif);
+}
+
 TEST(HevcImageFileReader, ReadsGridsWith16And32BitSizes) {
     const struct {
         Bytes payload;
