@@ -143,6 +143,9 @@ void NSView::moveToWindow(const std::shared_ptr<NSWindow>& window) {
 }
 
 void NSView::setAlphaValue(CGFloat alpha) {
+    // Set directly, the value shows at once: a fade still running would otherwise keep drawing
+    // the view (a screen set to 0 while it fades out must not show).
+    animations_.remove("alphaValue");
     if (alpha == alphaValue_) {
         return;
     }

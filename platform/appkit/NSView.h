@@ -53,7 +53,7 @@ public:
     void removeFromSuperview();
     bool isDescendantOf(const NSView& view) const;
 
-    // Looks. Alpha is clamped to 0…1 when drawn.
+    // Looks. Alpha is clamped to 0…1 when drawn; setting it directly ends a fade of it.
     CGFloat alphaValue() const { return alphaValue_; }
     void setAlphaValue(CGFloat alpha);
     bool isHidden() const { return hidden_; }

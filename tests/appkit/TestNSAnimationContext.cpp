@@ -157,6 +157,29 @@ TEST_F(NSAnimationContextTest, CompletionWaitsForAnEndlessAnimationForever) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(NSAnimationContextTest, DirectSetEndsAFadeAndShowsAtOnce) {
+    // A screen that an inner cross-fade takes out before it was ever shown, then set to 0 by the
+    // outer one: it must not appear while the inner fade runs.
+    auto screen = NSView::initWithFrame(NSMakeRect(0, 0, 10, 10));
+    int completions = 0;
+    NSAnimationContext::runAnimationGroupCompletionHandler(
+        [&](const std::shared_ptr<NSAnimationContext>&) { screen->animator()->setAlphaValue(0); },
+        [&] { ++completions; });
+    screen->setAlphaValue(0);
+    EXPECT_DOUBLE_EQ(shownAlpha(screen), 0);
+    // The group had nothing else to wait for: it completes at the next turn.
+    clock.advance(0);
+    EXPECT_EQ(completions, 1);
+    // And an animator fade started after a direct set runs from what is shown.
+    screen->setAlphaValue(1);
+    NSAnimationContext::runAnimationGroup(
+        [&](const std::shared_ptr<NSAnimationContext>&) { screen->animator()->setAlphaValue(0); });
+    clock.advance(0.1);
+    double partWay = shownAlpha(screen);
+    screen->animator()->setAlphaValue(1);
+    EXPECT_NEAR(shownAlpha(screen), partWay, 1e-9);
+}
+
 TEST_F(NSAnimationContextTest, AnimatorAfterTheViewIsGoneDoesNothing) {
     std::shared_ptr<zkv::ViewAnimator> animator = NSView::initWithFrame(NSZeroRect)->animator();
     animator->setAlphaValue(0); // the view has been released: no crash, no animation
