@@ -1,5 +1,6 @@
-// The reader against small hand-made files: structure queries under every box variant, the
-// Annex-B stream, and the errors a damaged or hostile file must give.
+// The HEIF reader: small hand-made files for every box variant and every error a damaged or
+// hostile file must give; files from the fixture writer; the phone photo and the conformance
+// files, whose streams FFmpeg must decode.
 #include "platform/heif/HevcImageFileReader.h"
 #include "tests/fixtures/HeicFixture.h"
 #include "tests/heif/BoxBuilder.h"
@@ -7,17 +8,16 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <gtest/gtest.h>
+#include <optional>
+#include <tuple>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
 }
-#include <optional>
-#include <tuple>
 
 namespace {
 
@@ -96,6 +96,7 @@ Bytes gridData() {
 
 Bytes sampleMeta(const Variant& v, const Sample& s) {
     const Bytes tileBData = lengthPrefixed({sliceB});
+    // Offsets into the media data that sample() lays out.
     const std::uint64_t a = 0;
     const std::uint64_t b = a + lengthPrefixed({sliceA}).size();
     const std::uint64_t thumb = b + tileBData.size();
@@ -113,7 +114,8 @@ Bytes sampleMeta(const Variant& v, const Sample& s) {
         {s.exif, 0, base, {{shift + ex, avc - ex}}},
         {s.auxiliary, 0, base, {{shift + a, b - a}}},
         {s.avc, 0, base, {{shift + avc, grid - avc}}},
-        gridInIdat ? Location{s.grid, 1, 0, {{0, 0}}} : Location{s.grid, 0, base, {{shift + grid, 0}}},
+        gridInIdat ? Location{s.grid, 1, 0, {{0, 0}}}
+                   : Location{s.grid, 0, base, {{shift + grid, gridData().size()}}},
     };
     std::vector<Bytes> properties(v.fillerProperties, box("xtra", Bytes{1, 2}));
     properties.push_back(hvcC(hevcArrays()));
