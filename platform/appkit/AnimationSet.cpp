@@ -69,6 +69,15 @@ bool AnimationSet::hasRunning(CFTimeInterval now) const {
                        [now](const Entry& entry) { return !entry.animation->hasEndedAt(now); });
 }
 
+bool AnimationSet::hasRunningExcept(CFTimeInterval now,
+                                    std::initializer_list<std::string_view> keyPaths) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+        std::string_view keyPath = canonicalKeyPath(entry.animation->keyPath());
+        bool left = std::find(keyPaths.begin(), keyPaths.end(), keyPath) != keyPaths.end();
+        return !left && !entry.animation->hasEndedAt(now);
+    });
+}
+
 void AnimationSet::prune(CFTimeInterval now) {
     std::erase_if(entries_, [now](const Entry& entry) {
         return entry.animation->isRemovedOnCompletion() && entry.animation->hasEndedAt(now);

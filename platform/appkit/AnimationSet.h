@@ -4,6 +4,7 @@
 #include "platform/appkit/Animatable.h"
 #include "platform/appkit/CABasicAnimation.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ public:
     // takes over from the value that the earlier ones give.
     AnimatableValue present(std::string_view keyPath, AnimatableValue model, CFTimeInterval now) const;
     bool hasRunning(CFTimeInterval now) const;
+    // The same, leaving out animations of the key paths listed.
+    bool hasRunningExcept(CFTimeInterval now, std::initializer_list<std::string_view> keyPaths) const;
     void prune(CFTimeInterval now);
 
     // "transform.rotation" is "transform.rotation.z".

@@ -232,6 +232,13 @@ bool CALayer::treeHasRunningAnimations(CFTimeInterval now) const {
            });
 }
 
+bool CALayer::treeContentHasRunningAnimations(CFTimeInterval now) const {
+    return animations_.hasRunningExcept(now, {"position", "opacity", "transform.rotation.z"}) ||
+           std::any_of(sublayers_.begin(), sublayers_.end(), [now](const std::shared_ptr<CALayer>& child) {
+               return child->treeHasRunningAnimations(now);
+           });
+}
+
 std::uint64_t CALayer::treeRevision() const {
     std::uint64_t revision = revision_;
     for (const std::shared_ptr<CALayer>& child : sublayers_) {

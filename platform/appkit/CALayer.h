@@ -85,6 +85,9 @@ public:
 
     // Whether this layer or a sublayer has an animation that still changes what is drawn.
     bool treeHasRunningAnimations(CFTimeInterval now) const;
+    // The same, leaving out this layer's own place, turn and opacity: what a bitmap of the
+    // layer's tree holds changes only while this is true.
+    bool treeContentHasRunningAnimations(CFTimeInterval now) const;
     // A stamp that grows with every change of this layer or any layer below it.
     std::uint64_t treeRevision() const;
 

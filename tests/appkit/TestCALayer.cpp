@@ -181,6 +181,22 @@ TEST_F(CALayerTest, AnimationKeysReplaceAndRemove) {
     EXPECT_TRUE(layer->animationKeys().empty());
 }
 
+TEST_F(CALayerTest, ContentAnimationsLeaveOutTheLayersOwnPlaceAndFade) {
+    auto container = CALayer::layer();
+    auto ring = CAShapeLayer::layer();
+    container->addSublayer(ring);
+    NSAnimationContext::runAnimationGroup([&](const std::shared_ptr<NSAnimationContext>&) {
+        container->setOpacity(0.6f);
+        container->setPosition(CGPointMake(5, 5));
+    });
+    container->addAnimationForKey(endlessSpin(), "spin");
+    EXPECT_TRUE(container->treeHasRunningAnimations(CACurrentMediaTime()));
+    EXPECT_FALSE(container->treeContentHasRunningAnimations(CACurrentMediaTime()));
+    NSAnimationContext::runAnimationGroup(
+        [&](const std::shared_ptr<NSAnimationContext>&) { ring->setLineWidth(5); });
+    EXPECT_TRUE(container->treeContentHasRunningAnimations(CACurrentMediaTime()));
+}
+
 TEST_F(CALayerTest, OpacityBelowZeroIsKeptButDrawnAsZero) {
     auto ring = CAShapeLayer::layer();
     ring->setOpacity(static_cast<float>(4 * 24 / -100.0 + 0.93));

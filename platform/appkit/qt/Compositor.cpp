@@ -196,7 +196,7 @@ void Compositor::drawRasterized(QPainter& painter, CALayer& layer) {
     double scale = layer.rasterizationScale() > 0 ? layer.rasterizationScale() : 1;
     RasterCache::Entry& entry = rasterCache_.entryFor(layer);
     std::uint64_t revision = layer.treeRevision();
-    if (entry.image.isNull() || entry.revision != revision || layer.treeHasRunningAnimations(now_)) {
+    if (entry.image.isNull() || entry.revision != revision || layer.treeContentHasRunningAnimations(now_)) {
         entry.box = snapped(treeBox(layer), scale);
         entry.image = rasterize(layer, entry.box, scale);
         entry.revision = revision;
