@@ -145,7 +145,16 @@ void CALayer::addSublayer(const std::shared_ptr<CALayer>& layer) {
 }
 
 void CALayer::insertSublayerAtIndex(const std::shared_ptr<CALayer>& layer, std::size_t index) {
-    assert(layer && layer.get() != this);
+    // A layer inside its own subtree would make the tree a loop.
+    for (const CALayer* step = this; step != nullptr; step = step->superlayer_.lock().get()) {
+        if (step == layer.get()) {
+            assert(!"a layer cannot become a sublayer of itself or of a layer below it");
+            return;
+        }
+    }
+    if (!layer) {
+        return;
+    }
     std::shared_ptr<CALayer> keep = layer;
     keep->detachFromSuperlayer();
     index = std::min(index, sublayers_.size());

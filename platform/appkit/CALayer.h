@@ -60,7 +60,8 @@ public:
     void setNeedsDisplay();
     bool needsDisplay() const { return needsDisplay_; }
 
-    // The tree. Adding a layer that has a superlayer moves it.
+    // The tree. Adding a layer that has a superlayer moves it. Adding one above itself is a programming error
+    // (ignored in release builds).
     const std::vector<std::shared_ptr<CALayer>>& sublayers() const { return sublayers_; }
     std::shared_ptr<CALayer> superlayer() const { return superlayer_.lock(); }
     void addSublayer(const std::shared_ptr<CALayer>& layer);

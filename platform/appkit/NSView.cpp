@@ -56,7 +56,11 @@ void NSView::addSubview(const std::shared_ptr<NSView>& view) {
 
 void NSView::addSubviewPositionedRelativeTo(const std::shared_ptr<NSView>& view, NSWindowOrderingMode place,
                                             const std::shared_ptr<NSView>& relativeTo) {
-    assert(view && view.get() != this);
+    // A view inside its own subtree would make the tree a loop.
+    if (!view || isDescendantOf(*view)) {
+        assert(!"a view cannot become a subview of itself or of a view below it");
+        return;
+    }
     std::shared_ptr<NSView> keep = view;
     // Take the view out first so that the neighbour's index is the one after the move.
     std::erase(subviews_, keep);

@@ -40,7 +40,8 @@ public:
     void setBounds(NSRect bounds);
     virtual bool isFlipped() const { return false; }
 
-    // The tree. Adding a view that has a superview moves it.
+    // The tree. Adding a view that has a superview moves it. Adding one above itself is a programming error
+    // (ignored in release builds).
     const std::vector<std::shared_ptr<NSView>>& subviews() const { return subviews_; }
     std::shared_ptr<NSView> superview() const { return superview_.lock(); }
     std::shared_ptr<NSWindow> window() const { return window_.lock(); }

@@ -237,6 +237,19 @@ TEST_F(CALayerTest, ContentsHoldTheImageAndLetItGo) {
     EXPECT_EQ(layer->contents(), nullptr);
 }
 
+TEST_F(CALayerTest, AddingAnAncestorAsSublayerIsRefused) {
+    auto top = CALayer::layer();
+    auto middle = CALayer::layer();
+    auto bottom = CALayer::layer();
+    top->addSublayer(middle);
+    middle->addSublayer(bottom);
+    EXPECT_DEBUG_DEATH(bottom->addSublayer(top), "");
+    EXPECT_DEBUG_DEATH(middle->addSublayer(middle), "");
+    EXPECT_EQ(top->superlayer(), nullptr);
+    EXPECT_TRUE(bottom->sublayers().empty());
+    EXPECT_EQ(middle->sublayers(), std::vector<std::shared_ptr<CALayer>>{bottom});
+}
+
 TEST_F(CALayerTest, ShapeLayerDefaults) {
     auto shape = CAShapeLayer::layer();
     EXPECT_EQ(shape->strokeColor(), nullptr);

@@ -89,6 +89,16 @@ TEST(NSView, AddingAgainMovesToTheTopAndMovingBetweenParentsLeavesTheOld) {
     EXPECT_EQ(a->superview(), nullptr);
 }
 
+TEST(NSView, AddingAnAncestorAsSubviewIsRefused) {
+    auto top = makeView();
+    auto bottom = makeView();
+    top->addSubview(bottom);
+    EXPECT_DEBUG_DEATH(bottom->addSubview(top), "");
+    EXPECT_DEBUG_DEATH(top->addSubviewPositionedRelativeTo(top, NSWindowBelow, nullptr), "");
+    EXPECT_EQ(top->superview(), nullptr);
+    EXPECT_EQ(top->subviews(), Views{bottom});
+}
+
 TEST(NSView, WindowReachesTheWholeSubtreeAndLeavesWithIt) {
     auto window = NSWindow::initWithContentRectStyleMaskBackingDefer(
         NSMakeRect(0, 0, 450, 600), NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);

@@ -1,5 +1,6 @@
 #include "QtTestApplication.h"
 #include "platform/appkit/qt/Compositor.h"
+#include "platform/appkit/qt/HostWindow.h"
 #include "platform/appkit/qt/demo/DemoScene.h"
 
 #include <QImage>
@@ -54,6 +55,25 @@ TEST(DemoScene, LoopAndArcKeepTurning) {
     // The drawn quarter has moved from 90…180 degrees to 180…270.
     EXPECT_GT(onArc(turned, 225, height).red(), 220);
     EXPECT_LT(onArc(turned, 135, height).red(), 200);
+    AnimationClock::useSystemTime();
+}
+
+TEST(DemoScene, WindowWithoutTitleBarShowsItsOwnButtons) {
+    zkv::testing::qtTestApplication();
+    AnimationClock::useManualTime();
+    zkv::demo::DemoScene scene = zkv::demo::DemoScene::make();
+    scene.window->makeKeyAndOrderFront(nullptr);
+    auto* host = dynamic_cast<zkv::qt::HostWindow*>(scene.window->host());
+    ASSERT_NE(host, nullptr);
+    EXPECT_TRUE(host->isFrameless());
+    QImage shown = host->renderImage();
+    const char* buildDir = std::getenv("ZKV_BUILD_DIR");
+    shown.save(QString::fromStdString(std::string(buildDir != nullptr ? buildDir : ".") + "/appkit-demo-window.png"));
+    double ratio = shown.devicePixelRatio();
+    QColor close = shown.pixelColor(static_cast<int>(20 * ratio), static_cast<int>(14 * ratio));
+    EXPECT_GT(close.red(), 200);
+    EXPECT_LT(close.green(), 120);
+    scene.window->orderOut(nullptr);
     AnimationClock::useSystemTime();
 }
 
