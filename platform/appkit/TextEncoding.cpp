@@ -28,6 +28,10 @@ char32_t nextCodePoint(std::string_view utf8, std::size_t& i) {
         code = (code << 6) | (byte(i + k) & 0x3F);
     }
     i += extra + 1;
+    // Beyond Unicode or a surrogate half: not a character.
+    if (code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
+        return U'\uFFFD';
+    }
     return code;
 }
 

@@ -58,6 +58,9 @@ TEST(NSAttributedString, LengthCountsUtf16Units) {
     EXPECT_EQ(zkv::utf8FromUtf16(zkv::utf16FromUtf8("IMG_1.HEIC é📷")), "IMG_1.HEIC é📷");
     // A broken sequence reads as one replacement character, never past the end.
     EXPECT_EQ(zkv::utf16FromUtf8(std::string("a\xE2\x82", 3)), std::u16string(u"a\uFFFD\uFFFD"));
+    // A surrogate written out in UTF-8 and a code beyond Unicode are not characters either.
+    EXPECT_EQ(zkv::utf16FromUtf8("\xED\xA0\x80"), std::u16string(u"\uFFFD"));
+    EXPECT_EQ(zkv::utf16FromUtf8("\xF7\xBF\xBF\xBF"), std::u16string(u"\uFFFD"));
 }
 
 TEST(TextLayout, LinesAlignInTheirRectangle) {
