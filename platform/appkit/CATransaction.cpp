@@ -1,13 +1,16 @@
 #include "platform/appkit/CATransaction.h"
 
 #include "platform/appkit/AnimationScheduler.h"
+#include "platform/dispatch/dispatch.h"
 
+#include <algorithm>
 #include <cassert>
 #include <vector>
 
 namespace {
 
 struct Frame {
+    bool isImplicit = false;
     CFTimeInterval duration = 0.25;
     std::shared_ptr<CAMediaTimingFunction> timingFunction;
     bool disableActions = false;
@@ -20,10 +23,34 @@ std::vector<Frame>& frames() {
     return stack;
 }
 
-// The settings in force: the innermost open transaction's, else the defaults.
-Frame& current() {
-    static Frame outside;
-    return frames().empty() ? outside : frames().back();
+// The settings in force: the innermost transaction's, else the defaults.
+const Frame& current() {
+    static const Frame defaults;
+    return frames().empty() ? defaults : frames().back();
+}
+
+void commitFrame(Frame done) {
+    if (done.completion) {
+        zkv::AnimationScheduler::shared().addCompletion(std::move(done.animations),
+                                                        std::move(done.completion));
+    }
+}
+
+// What a setter changes. Outside every transaction that is an implicit one, which ends with the
+// current turn of the main queue, as the original's ends with the run loop's turn.
+Frame& changeable() {
+    if (frames().empty()) {
+        frames().push_back(Frame{});
+        frames().back().isImplicit = true;
+        dispatch_async(dispatch_get_main_queue(), [] {
+            if (!frames().empty() && frames().front().isImplicit) {
+                Frame done = std::move(frames().front());
+                frames().erase(frames().begin());
+                commitFrame(std::move(done));
+            }
+        });
+    }
+    return frames().back();
 }
 
 } // namespace
@@ -37,13 +64,13 @@ void CATransaction::begin() {
 }
 
 void CATransaction::commit() {
-    assert(!frames().empty());
+    assert(!frames().empty() && !frames().back().isImplicit);
+    if (frames().empty() || frames().back().isImplicit) {
+        return;
+    }
     Frame done = std::move(frames().back());
     frames().pop_back();
-    if (done.completion) {
-        zkv::AnimationScheduler::shared().addCompletion(std::move(done.animations),
-                                                        std::move(done.completion));
-    }
+    commitFrame(std::move(done));
 }
 
 CFTimeInterval CATransaction::animationDuration() {
@@ -51,7 +78,7 @@ CFTimeInterval CATransaction::animationDuration() {
 }
 
 void CATransaction::setAnimationDuration(CFTimeInterval duration) {
-    current().duration = duration;
+    changeable().duration = duration;
 }
 
 std::shared_ptr<CAMediaTimingFunction> CATransaction::animationTimingFunction() {
@@ -59,7 +86,7 @@ std::shared_ptr<CAMediaTimingFunction> CATransaction::animationTimingFunction() 
 }
 
 void CATransaction::setAnimationTimingFunction(std::shared_ptr<CAMediaTimingFunction> function) {
-    current().timingFunction = std::move(function);
+    changeable().timingFunction = std::move(function);
 }
 
 bool CATransaction::disableActions() {
@@ -67,15 +94,16 @@ bool CATransaction::disableActions() {
 }
 
 void CATransaction::setDisableActions(bool disable) {
-    current().disableActions = disable;
+    changeable().disableActions = disable;
 }
 
 void CATransaction::setCompletionBlock(std::function<void()> block) {
-    current().completion = std::move(block);
+    changeable().completion = std::move(block);
 }
 
 bool CATransaction::isOpen() {
-    return !frames().empty();
+    return std::any_of(frames().begin(), frames().end(),
+                       [](const Frame& frame) { return !frame.isImplicit; });
 }
 
 void CATransaction::addToOpenTransactions(const std::shared_ptr<CAAnimation>& animation) {

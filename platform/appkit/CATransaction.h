@@ -1,6 +1,7 @@
 // Groups layer changes: the duration and pace of the implicit animations they start, whether
 // they animate at all, and a block that runs once the animations added inside have ended.
 // Main thread only; transactions nest, and an inner one inherits the outer one's settings.
+// Settings made outside every transaction hold until the current main-queue turn ends.
 #pragma once
 
 #include "platform/appkit/CAAnimation.h"
@@ -26,7 +27,7 @@ public:
     static void setDisableActions(bool disable);
     static void setCompletionBlock(std::function<void()> block);
 
-    // Whether begin() has been called and not yet committed.
+    // Whether begin() has been called and not yet committed (the implicit transaction aside).
     static bool isOpen();
     // Called by every layer or view that adds an animation: each open transaction waits for it.
     static void addToOpenTransactions(const std::shared_ptr<CAAnimation>& animation);

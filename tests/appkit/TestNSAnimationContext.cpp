@@ -130,6 +130,22 @@ TEST_F(NSAnimationContextTest, DurationIsTheGroupsOwnAndComesBackAfterIt) {
     EXPECT_DOUBLE_EQ(NSAnimationContext::currentContext()->duration(), 0.25);
 }
 
+TEST_F(NSAnimationContextTest, DurationSetOutsideAnyGroupHoldsForTheCurrentTurnOnly) {
+    auto view = NSView::initWithFrame(NSMakeRect(0, 0, 10, 10));
+    int completions = 0;
+    NSAnimationContext::currentContext()->setDuration(1);
+    NSAnimationContext::currentContext()->setCompletionHandler([&] { ++completions; });
+    view->animator()->setAlphaValue(0);
+    EXPECT_DOUBLE_EQ(NSAnimationContext::currentContext()->duration(), 1);
+    AnimationTestClock::drainMainQueue(); // the turn ends
+    EXPECT_DOUBLE_EQ(NSAnimationContext::currentContext()->duration(), 0.25);
+    clock.advance(0.5);
+    EXPECT_GT(shownAlpha(view), 0.05); // still fading over its second
+    EXPECT_EQ(completions, 0);
+    clock.advance(0.5);
+    EXPECT_EQ(completions, 1);
+}
+
 TEST_F(NSAnimationContextTest, GroupWithNothingToAnimateCompletesOnTheNextMainQueueTurn) {
     int completions = 0;
     NSAnimationContext::runAnimationGroupCompletionHandler([](const std::shared_ptr<NSAnimationContext>&) {},
