@@ -6,6 +6,10 @@
 //     view->setWantsLayer(true);
 //     view->layer()->addSublayer(rings);
 //     content->addSubview(view);
+//
+// Subclasses keep the pattern: a protected constructor taking the frame (it may set properties
+// and build layers), and a static initWithFrame that makes the shared object and then does what
+// needs it shared (adding subviews).
 #pragma once
 
 #include "platform/appkit/AnimationSet.h"
