@@ -7,6 +7,7 @@
 #include <QLinearGradient>
 #include <QPainterPathStroker>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -18,32 +19,39 @@ namespace {
 void boxBlurPass(QImage& image, int radius, bool horizontal) {
     int length = horizontal ? image.width() : image.height();
     int lines = horizontal ? image.height() : image.width();
-    std::vector<std::uint32_t> line(static_cast<std::size_t>(length));
-    auto pixel = [&](int lineIndex, int at) -> QRgb& {
-        int x = horizontal ? at : lineIndex;
-        int y = horizontal ? lineIndex : at;
-        return reinterpret_cast<QRgb*>(image.scanLine(y))[x];
-    };
+    // One detach, then plain pointer steps: scanLine() on every pixel would cost more than the blur.
+    auto* pixels = reinterpret_cast<QRgb*>(image.bits());
+    std::ptrdiff_t stride = image.bytesPerLine() / static_cast<std::ptrdiff_t>(sizeof(QRgb));
+    std::ptrdiff_t along = horizontal ? 1 : stride;
+    std::ptrdiff_t across = horizontal ? stride : 1;
+    std::vector<QRgb> line(static_cast<std::size_t>(length));
     int window = 2 * radius + 1;
-    for (int l = 0; l < lines; ++l) {
-        for (int i = 0; i < length; ++i) {
-            line[static_cast<std::size_t>(i)] = pixel(l, i);
+    auto channels = [&](int i, int sign, std::array<int, 4>& sums) {
+        if (i < 0 || i >= length) {
+            return;
         }
-        for (int channel = 0; channel < 32; channel += 8) {
-            int sum = 0;
-            auto value = [&](int i) {
-                return (i < 0 || i >= length)
-                           ? 0
-                           : static_cast<int>((line[static_cast<std::size_t>(i)] >> channel) & 0xFF);
-            };
-            for (int i = -radius; i <= radius; ++i) {
-                sum += value(i);
+        QRgb pixel = line[static_cast<std::size_t>(i)];
+        for (int c = 0; c < 4; ++c) {
+            sums[static_cast<std::size_t>(c)] += sign * static_cast<int>((pixel >> (8 * c)) & 0xFF);
+        }
+    };
+    for (int l = 0; l < lines; ++l) {
+        QRgb* first = pixels + l * across;
+        for (int i = 0; i < length; ++i) {
+            line[static_cast<std::size_t>(i)] = first[i * along];
+        }
+        std::array<int, 4> sums{};
+        for (int i = -radius; i <= radius; ++i) {
+            channels(i, 1, sums);
+        }
+        for (int i = 0; i < length; ++i) {
+            QRgb out = 0;
+            for (int c = 0; c < 4; ++c) {
+                out |= static_cast<QRgb>(sums[static_cast<std::size_t>(c)] / window) << (8 * c);
             }
-            for (int i = 0; i < length; ++i) {
-                QRgb& out = pixel(l, i);
-                out = (out & ~(0xFFu << channel)) | (static_cast<std::uint32_t>(sum / window) << channel);
-                sum += value(i + radius + 1) - value(i - radius);
-            }
+            first[i * along] = out;
+            channels(i + radius + 1, 1, sums);
+            channels(i - radius, -1, sums);
         }
     }
 }
