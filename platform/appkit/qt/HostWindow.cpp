@@ -1,6 +1,7 @@
 #include "platform/appkit/qt/HostWindow.h"
 
 #include "platform/appkit/CABase.h"
+#include "platform/appkit/NSApplication.h"
 #include "platform/appkit/qt/FrameClock.h"
 
 #include <QGuiApplication>
@@ -100,6 +101,20 @@ void HostWindow::paintTitleButtons(QPainter& painter) {
         painter.drawEllipse(buttonCentre(i), kButtonRadius, kButtonRadius);
     }
     painter.restore();
+}
+
+void HostWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) {
+        if (std::shared_ptr<NSWindow> window = window_.lock()) {
+            if (isActiveWindow()) {
+                window->makeKeyWindow();
+            } else {
+                NSApplication::sharedApplication()->windowDidResignKey(*window);
+            }
+            update();
+        }
+    }
+    QWidget::changeEvent(event);
 }
 
 int HostWindow::titleButtonAt(QPointF point) {

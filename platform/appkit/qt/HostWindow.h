@@ -32,6 +32,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // The window system's activation is the window's key status.
+    void changeEvent(QEvent* event) override;
 
 private:
     // The title-bar button under a point of the widget: 0 close, 1 minimise, 2 zoom, -1 none.
