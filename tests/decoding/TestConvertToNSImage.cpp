@@ -3,6 +3,7 @@
 #include "decoding/convertToNSImage.h"
 #include "platform/cg/ImagePixels.h"
 #include "tests/fixtures/HeicFixture.h"
+#include "tests/fixtures/ReferencePictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +12,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
-#include <png.h>
 #include <string>
 #include <vector>
 
@@ -431,22 +431,6 @@ TEST(ConvertToNSImage, AGridOfAbsurdOutputSizeGivesNoPicture) {
 
 // --- The phone photo ---
 
-Bytes readPng(const std::string& path, std::uint32_t& width, std::uint32_t& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return {};
-    }
-    image.format = PNG_FORMAT_RGB;
-    Bytes pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        return {};
-    }
-    width = image.width;
-    height = image.height;
-    return pixels;
-}
-
 // The RGB bytes of a region of the picture.
 Bytes regionOf(const Picture& picture, std::size_t x0, std::size_t y0, std::size_t width,
                std::size_t height) {
@@ -458,15 +442,6 @@ Bytes regionOf(const Picture& picture, std::size_t x0, std::size_t y0, std::size
         }
     }
     return rgb;
-}
-
-double psnr(const Bytes& a, const Bytes& b) {
-    double squares = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const double d = static_cast<double>(a[i]) - static_cast<double>(b[i]);
-        squares += d * d;
-    }
-    return squares == 0 ? 1000 : 10 * std::log10(255.0 * 255.0 * static_cast<double>(a.size()) / squares);
 }
 
 struct RegionCase {
@@ -494,7 +469,7 @@ TEST(ConvertToNSImage, ComposesThePhonePhoto) {
         SCOPED_TRACE(r.reference);
         std::uint32_t width = 0;
         std::uint32_t height = 0;
-        const Bytes expected = readPng(testdata + "/real/" + r.reference, width, height);
+        const Bytes expected = readPngRgb(testdata + "/real/" + r.reference, width, height);
         ASSERT_EQ(width, r.width);
         ASSERT_EQ(height, r.height);
         EXPECT_GE(psnr(regionOf(picture, r.x, r.y, r.width, r.height), expected), 45.0);

@@ -2,6 +2,7 @@
 // each edge case.
 #include "decoding/HEVCDecodedData.h"
 #include "tests/fixtures/HeicFixture.h"
+#include "tests/fixtures/ReferencePictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <png.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,31 +51,6 @@ void expectFlatTile(const HEVCDecodedData& photo, std::uint64_t index, Rgb colou
     EXPECT_LE(largestDifference(tileBytes(photo, index), colour), 2);
 }
 
-Bytes readPng(const std::string& path, std::uint32_t& width, std::uint32_t& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return {};
-    }
-    image.format = PNG_FORMAT_RGB;
-    Bytes pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-        return {};
-    }
-    width = image.width;
-    height = image.height;
-    return pixels;
-}
-
-double psnr(const Bytes& a, const Bytes& b) {
-    double squares = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const double d = static_cast<double>(a[i]) - static_cast<double>(b[i]);
-        squares += d * d;
-    }
-    return squares == 0 ? 1000 : 10 * std::log10(255.0 * 255.0 * a.size() / squares);
-}
-
 TEST(HEVCDecodedData, DecodesThePhonePhoto) {
     const std::string path = testdata + "/real/phone-landscape.HEIC";
     const std::string reference = testdata + "/real/phone-landscape.ref-0-0-512x512.png";
@@ -97,7 +72,7 @@ TEST(HEVCDecodedData, DecodesThePhonePhoto) {
 
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    const Bytes expected = readPng(reference, width, height);
+    const Bytes expected = readPngRgb(reference, width, height);
     ASSERT_EQ(width, 512u);
     ASSERT_EQ(height, 512u);
     const Bytes tile = tileBytes(*photo, 0);
