@@ -99,12 +99,38 @@ bool readJPEG(const std::uint8_t* bytes, std::size_t size, Decoded& out) {
 }
 
 struct Encoding {
-    std::vector<std::uint8_t> row;
+    std::vector<std::uint8_t> row; // a translucent premultiplied row, made straight
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
 };
 
+// Whether row y already holds straight colours that libjpeg can read where they lie: every layout but
+// premultiplied, and premultiplied rows that are wholly opaque, where both forms are the same.
+bool isStraightRow(const zkv::cg::SourcePixels& pixels, std::size_t y) {
+    if (pixels.format != zkv::cg::PixelFormat::RGBAPremultiplied) {
+        return true;
+    }
+    const std::uint8_t* alpha = pixels.pixel(0, y) + 3;
+    for (std::size_t x = 0; x < pixels.width; ++x) {
+        if (alpha[x * 4] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Most rows go to libjpeg straight from the image, saving a copy and an unpremultiply per pixel.
+JSAMPROW rowToWrite(CGImageRef image, const zkv::cg::SourcePixels& pixels, std::size_t y, Encoding& out) {
+    if (isStraightRow(pixels, y)) {
+        // libjpeg only reads the rows it is given.
+        return const_cast<JSAMPROW>(pixels.pixel(0, y));
+    }
+    zkv::cg::readRGBARow(image, y, zkv::cg::AlphaForm::Straight, out.row.data());
+    return out.row.data();
+}
+
 bool writeJPEG(CGImageRef image, int quality, Encoding& out) {
+    const zkv::cg::SourcePixels pixels = zkv::cg::imagePixels(image);
     jpeg_compress_struct info;
     ErrorManager errors;
     info.err = &errors.base;
@@ -115,10 +141,12 @@ bool writeJPEG(CGImageRef image, int quality, Encoding& out) {
     }
     jpeg_create_compress(&info);
     jpeg_mem_dest(&info, &out.buffer, &out.size);
-    info.image_width = static_cast<JDIMENSION>(CGImageGetWidth(image));
-    info.image_height = static_cast<JDIMENSION>(CGImageGetHeight(image));
-    info.input_components = 4;
-    info.in_color_space = JCS_EXT_RGBA;
+    info.image_width = static_cast<JDIMENSION>(pixels.width);
+    info.image_height = static_cast<JDIMENSION>(pixels.height);
+    // The fourth byte, alpha or padding, is skipped: a JPEG holds colours only.
+    const bool packedRGB = pixels.format == zkv::cg::PixelFormat::RGB;
+    info.input_components = packedRGB ? 3 : 4;
+    info.in_color_space = packedRGB ? JCS_RGB : JCS_EXT_RGBX;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     // 4:2:0: the two chroma planes at half the resolution in both directions.
@@ -128,8 +156,7 @@ bool writeJPEG(CGImageRef image, int quality, Encoding& out) {
     info.comp_info[2].h_samp_factor = info.comp_info[2].v_samp_factor = 1;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        zkv::cg::readRGBARow(image, info.next_scanline, zkv::cg::AlphaForm::Straight, out.row.data());
-        JSAMPROW row = out.row.data();
+        JSAMPROW row = rowToWrite(image, pixels, info.next_scanline, out);
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);

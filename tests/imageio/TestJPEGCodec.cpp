@@ -96,6 +96,69 @@ TEST(JPEGCodec, TranslucentPixelsAreWrittenWithTheirStraightColours) {
     CGImageRelease(image);
 }
 
+// One picture in a pixel layout, and the packed RGB colours its JPEG must be made of.
+struct LayoutCase {
+    const char* name;
+    CGImageRef image;
+    std::vector<std::uint8_t> expected;
+};
+
+std::vector<LayoutCase> layoutCases(std::size_t width, std::size_t height) {
+    const std::vector<std::uint8_t> noise = zkv::samples::noisy(width, height, 4);
+    std::vector<std::uint8_t> rgb, padded, straight, opaque, translucent, translucentRGB, wide;
+    for (std::size_t i = 0; i < width * height; ++i) {
+        const std::uint8_t* p = &noise[i * 4];
+        rgb.insert(rgb.end(), {p[0], p[1], p[2]});
+        padded.insert(padded.end(), {p[0], p[1], p[2], p[3]}); // the fourth byte is padding, not alpha
+        straight.insert(straight.end(), {p[0], p[1], p[2], 255});
+        opaque.insert(opaque.end(), {p[0], p[1], p[2], 255});
+        // Every fifth row translucent: its straight colour is the one nearest the premultiplied form.
+        const auto alpha = static_cast<std::uint8_t>((i / width) % 5 == 2 ? p[3] | 1 : 255);
+        for (int c = 0; c < 3; ++c) {
+            const std::uint8_t stored = zkv::cg::premultiply(p[c], alpha);
+            translucent.push_back(stored);
+            translucentRGB.push_back(zkv::cg::unpremultiply(stored, alpha));
+        }
+        translucent.push_back(alpha);
+    }
+    // The same colours as the left half of an image twice as wide: rows longer than the picture.
+    for (std::size_t y = 0; y < height; ++y) {
+        wide.insert(wide.end(), rgb.begin() + static_cast<std::ptrdiff_t>(y * width * 3),
+                    rgb.begin() + static_cast<std::ptrdiff_t>((y + 1) * width * 3));
+        wide.insert(wide.end(), width * 3, 0x80);
+    }
+    CGImageRef wideImage = zkv::samples::rgbImage(std::move(wide), width * 2, height);
+    CGImageRef leftHalf = CGImageCreateWithImageInRect(
+        wideImage, CGRectMake(0, 0, static_cast<CGFloat>(width), static_cast<CGFloat>(height)));
+    CGImageRelease(wideImage);
+    return {
+        {"RGB", zkv::samples::rgbImage(rgb, width, height), rgb},
+        {"RGBX", zkv::cg::createImage(std::move(padded), width, height, kCGImageAlphaNoneSkipLast), rgb},
+        {"straight RGBA", zkv::cg::createImage(std::move(straight), width, height, kCGImageAlphaLast), rgb},
+        {"opaque premultiplied",
+         zkv::cg::createImage(std::move(opaque), width, height, kCGImageAlphaPremultipliedLast), rgb},
+        {"partly translucent premultiplied",
+         zkv::cg::createImage(std::move(translucent), width, height, kCGImageAlphaPremultipliedLast),
+         translucentRGB},
+        {"part of a wider image", leftHalf, rgb},
+    };
+}
+
+TEST(JPEGCodec, EveryPixelLayoutIsWrittenAsItsStraightColours) {
+    const std::size_t width = 37, height = 23;
+    for (const LayoutCase& c : layoutCases(width, height)) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.image, nullptr);
+        CGImageRef reference = zkv::samples::rgbImage(c.expected, width, height);
+        const auto jpeg = encodeJPEG(c.image);
+        ASSERT_TRUE(jpeg.has_value());
+        // Compared whole: printing two JPEG files on failure would say nothing.
+        EXPECT_TRUE(*jpeg == encodeJPEG(reference).value());
+        CGImageRelease(reference);
+        CGImageRelease(c.image);
+    }
+}
+
 TEST(JPEGCodec, DamagedFilesGiveNoPicture) {
     const std::size_t live = zkv::cg::liveObjectCount();
     const auto jpeg = encodedSample(64, 48);
