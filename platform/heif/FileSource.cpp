@@ -15,7 +15,8 @@ using Status = Exception::StatusCode;
 } // namespace
 
 FileSource::FileSource(const std::string& fileName) {
-    descriptor_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer forever; regular files ignore the flag.
+    descriptor_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat status {};
     if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
         if (descriptor_ >= 0) {

@@ -2,6 +2,7 @@
 // hostile file must give; files from the fixture writer; the phone photo and the conformance
 // files, whose streams FFmpeg must decode.
 #include "platform/heif/HevcImageFileReader.h"
+#include "tests/fixtures/FixtureFolder.h"
 #include "tests/fixtures/HeicFixture.h"
 #include "tests/heif/BoxBuilder.h"
 
@@ -12,6 +13,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 #include <tuple>
 
 extern "C" {
@@ -353,6 +355,18 @@ TEST_F(SampleReader, FailedInitializeLeavesTheReaderUninitialised) {
     EXPECT_EQ(std::string(error->what()),
               "Unable to open input file '" + ::testing::TempDir() + "heif-reader-missing-file'");
     expectEveryCallFails(reader, everyQuery(context, s.tileA, s.tileA), Status::Uninitialized);
+}
+
+TEST(HevcImageFileReader, RefusesPathsThatAreNotRegularFiles) {
+    const std::filesystem::path folder = zkv::fixtures::FixtureFolder::current().path();
+    const std::string fifo = (folder / "pipe.heic").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, folder.string()}) {
+        HevcImageFileReader reader;
+        const auto error = failureOf([&] { reader.initialize(path); });
+        ASSERT_TRUE(error.has_value()) << path;
+        EXPECT_EQ(error->status(), Status::FileOpenError) << path;
+    }
 }
 
 // Each reader owns its file and state; one reader's queries may also run on several threads.
