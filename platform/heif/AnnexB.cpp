@@ -11,6 +11,10 @@ constexpr std::array<std::uint8_t, 4> startCode{0, 0, 0, 1};
 } // namespace
 
 void appendWithStartCode(std::span<const std::uint8_t> nalUnit, std::vector<std::uint8_t>& out) {
+    // An empty unit would give a decoder a start code with nothing behind it.
+    if (nalUnit.empty()) {
+        return;
+    }
     out.insert(out.end(), startCode.begin(), startCode.end());
     out.insert(out.end(), nalUnit.begin(), nalUnit.end());
 }
@@ -23,11 +27,7 @@ void appendLengthPrefixedUnits(std::span<const std::uint8_t> data, unsigned leng
         if (length > reader.remaining()) {
             reader.fail("NAL unit length past end of data");
         }
-        const auto unit = reader.bytes(static_cast<std::size_t>(length));
-        // An empty unit would give a decoder a start code with nothing behind it.
-        if (!unit.empty()) {
-            appendWithStartCode(unit, out);
-        }
+        appendWithStartCode(reader.bytes(static_cast<std::size_t>(length)), out);
     }
 }
 

@@ -1,4 +1,5 @@
-// Turns NAL units into one Annex-B byte stream, each unit behind a four-byte start code.
+// Turns NAL units into one Annex-B byte stream, each unit behind a four-byte start code; empty
+// units are left out.
 #pragma once
 
 #include <cstdint>
