@@ -74,12 +74,25 @@ bool CGRectIntersectsRect(CGRect r1, CGRect r2) {
     return !CGRectIsEmpty(CGRectIntersection(r1, r2));
 }
 
+namespace {
+
+bool hasNaN(CGRect rect) {
+    return std::isnan(rect.origin.x) || std::isnan(rect.origin.y) || std::isnan(rect.size.width) ||
+           std::isnan(rect.size.height);
+}
+
+} // namespace
+
 CGRect CGRectIntersection(CGRect r1, CGRect r2) {
+    if (hasNaN(r1) || hasNaN(r2)) {
+        return CGRectZero;
+    }
     const CGFloat minX = std::max(CGRectGetMinX(r1), CGRectGetMinX(r2));
     const CGFloat minY = std::max(CGRectGetMinY(r1), CGRectGetMinY(r2));
     const CGFloat maxX = std::min(CGRectGetMaxX(r1), CGRectGetMaxX(r2));
     const CGFloat maxY = std::min(CGRectGetMaxY(r1), CGRectGetMaxY(r2));
-    if (maxX <= minX || maxY <= minY) {
+    // Written so that NaN (the far edge of a box from -inf to +inf) gives nothing too.
+    if (!(maxX > minX) || !(maxY > minY)) {
         return CGRectZero;
     }
     return CGRectMake(minX, minY, maxX - minX, maxY - minY);

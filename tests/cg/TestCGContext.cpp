@@ -353,13 +353,22 @@ TEST_F(CGContextTest, ScalingSamplesTheNearestPixel) {
 
 TEST_F(CGContextTest, DegenerateTransformsDrawNothing) {
     RgbPicture picture(4, 4);
-    const std::vector<CGAffineTransform> transforms = {CGAffineTransformMakeScale(0, 1),
-                                                       CGAffineTransformMakeTranslation(NAN, 0),
-                                                       CGAffineTransformMakeTranslation(1e300, 0)};
-    for (const CGAffineTransform& t : transforms) {
+    struct Case {
+        CGAffineTransform transform;
+        CGRect rect;
+    };
+    const CGRect whole = CGRectMake(0, 0, 4, 4);
+    const std::vector<Case> cases = {
+        {CGAffineTransformMakeScale(0, 1), whole},
+        {CGAffineTransformMakeTranslation(NAN, 0), whole},
+        {CGAffineTransformMakeTranslation(1e300, 0), whole},
+        // Finite, but the image's corners land at -inf and +inf: a box of no size.
+        {CGAffineTransformMake(1e308, 0, -1e308, 1, 0, 4), CGRectMake(0, -4, 4, 4)},
+    };
+    for (const Case& c : cases) {
         CGContextRef canvas = makeCanvas(4, 4);
-        CGContextConcatCTM(canvas, t);
-        CGContextDrawImage(canvas, CGRectMake(0, 0, 4, 4), picture.image);
+        CGContextConcatCTM(canvas, c.transform);
+        CGContextDrawImage(canvas, c.rect, picture.image);
         CGImageRef result = takePicture(canvas);
         expectPixels(result, [](std::size_t, std::size_t) { return Pixel{0, 0, 0, 0}; });
         CGImageRelease(result);

@@ -80,6 +80,9 @@ TEST(CGGeometry, IntersectionUnionContainment) {
     EXPECT_TRUE(CGRectEqualToRect(CGRectIntersection(a, CGRectMake(5, -5, 10, 10)), CGRectMake(5, 0, 5, 5)));
     EXPECT_TRUE(CGRectIsEmpty(CGRectIntersection(a, CGRectMake(10, 0, 5, 5)))); // edges touch only
     EXPECT_FALSE(CGRectIntersectsRect(a, CGRectMake(10, 0, 5, 5)));
+    // A box from -inf to +inf has a NaN far edge: it meets nothing, rather than giving a NaN size.
+    EXPECT_TRUE(CGRectIsEmpty(CGRectIntersection(CGRectMake(-INFINITY, 0, INFINITY, 5), a)));
+    EXPECT_TRUE(CGRectIsEmpty(CGRectIntersection(a, CGRectMake(0, NAN, 5, 5))));
     EXPECT_TRUE(CGRectEqualToRect(CGRectUnion(a, CGRectMake(20, 20, 1, 1)), CGRectMake(0, 0, 21, 21)));
     EXPECT_TRUE(CGRectEqualToRect(CGRectUnion(CGRectZero, a), a));
     EXPECT_TRUE(CGRectContainsPoint(a, CGPointMake(0, 0)));
