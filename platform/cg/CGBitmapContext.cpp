@@ -29,8 +29,11 @@ CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t he
         return nullptr;
     }
     const std::size_t rowBytes = bytesPerRow == 0 ? width * 4 : bytesPerRow;
+    // The canvas takes height whole rows, padding included (and a picture copies them all): bounded like
+    // the pixels, so that a huge bytesPerRow neither wraps the count nor asks for terabytes.
     std::size_t byteCount = 0;
-    if (rowBytes < width * 4 || !zkv::cg::rowsByteCount(width, height, 4, rowBytes, byteCount)) {
+    if (rowBytes < width * 4 || __builtin_mul_overflow(height, rowBytes, &byteCount) ||
+        byteCount > 4 * zkv::cg::maximumPixels) {
         return nullptr;
     }
     auto* context = new CGContext;
@@ -39,7 +42,7 @@ CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t he
     context->bytesPerRow = rowBytes;
     context->space = CGColorSpaceRetain(space);
     if (data == nullptr) {
-        context->storage = zkv::cg::dataProviderOwning(std::vector<std::uint8_t>(height * rowBytes, 0));
+        context->storage = zkv::cg::dataProviderOwning(std::vector<std::uint8_t>(byteCount, 0));
         context->data = context->storage->owned.data();
         context->blank = true;
     } else {

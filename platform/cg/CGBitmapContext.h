@@ -24,7 +24,8 @@ inline bool withinBounds(std::size_t width, std::size_t height) {
 // A canvas cleared to transparent black. data null: memory of its own; otherwise the caller's memory of
 // height × bytesPerRow bytes, which must outlive the canvas. bytesPerRow 0: chosen here (4 × width).
 // Only 8 bits per component with kCGImageAlphaPremultipliedLast is made; any other layout, a size of 0 or
-// past the bounds above, a bytesPerRow shorter than 4 × width or a null colour space gives null.
+// past the bounds above, a bytesPerRow shorter than 4 × width, rows of more than 4 × maximumPixels bytes in
+// all, or a null colour space gives null.
 CGContextRef CGBitmapContextCreate(void* data, std::size_t width, std::size_t height,
                                    std::size_t bitsPerComponent, std::size_t bytesPerRow,
                                    CGColorSpaceRef space, CGBitmapInfo bitmapInfo);

@@ -500,7 +500,9 @@ TEST_F(CGContextTest, CanvasesAreMadeOnlyForTheSupportedLayoutAndSaneSizes) {
         {65536, 1, 8, 0, space, kCGImageAlphaPremultipliedLast, false},
         {65535, 65535, 8, 0, space, kCGImageAlphaPremultipliedLast, false}, // past 2^28 pixels
         {SIZE_MAX / 2, 3, 8, 0, space, kCGImageAlphaPremultipliedLast, false},
-        {4, 3, 8, SIZE_MAX / 2, space, kCGImageAlphaPremultipliedLast, false}, // rows overflow
+        {4, 3, 8, SIZE_MAX / 2, space, kCGImageAlphaPremultipliedLast, false},         // rows overflow
+        {1, 2, 8, std::size_t{1} << 63, space, kCGImageAlphaPremultipliedLast, false}, // 2 rows wrap to 0
+        {4, 3, 8, std::size_t{1} << 40, space, kCGImageAlphaPremultipliedLast, false}, // 3 TiB of rows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height << ", row " << c.bytesPerRow);
