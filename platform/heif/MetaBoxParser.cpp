@@ -27,13 +27,16 @@ void parsePitm(ByteReader& reader, ParsedFile& parsed) {
 
 void parseInfe(ByteReader& reader, ParsedFile& parsed) {
     const FullBoxHeader header = reader.fullBoxHeader();
-    if (header.version != 2 && header.version != 3) {
+    if (header.version > 3) {
         reader.fail("version " + std::to_string(header.version) + " not supported");
     }
     const auto id = static_cast<std::uint32_t>(reader.unsignedOfSize(idBytes(header.version == 3)));
     ItemInfo info;
     info.protectionIndex = reader.u16();
-    info.type = reader.fourCC();
+    // Versions 0 and 1 carry no item type: such an item is never a picture, yet its data can be read.
+    if (header.version >= 2) {
+        info.type = reader.fourCC();
+    }
     if (id == 0) {
         reader.fail("item id 0");
     }

@@ -13,7 +13,7 @@
 namespace zkv::heif {
 
 struct ItemInfo {
-    std::string type;
+    std::string type; // empty for an entry of version 0 or 1
     std::uint16_t protectionIndex = 0;
 };
 

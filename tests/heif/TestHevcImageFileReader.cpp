@@ -457,7 +457,7 @@ std::vector<DamagedFile> damagedFiles() {
         {"iinf holding another box",
          metaWith(fullBox("iinf", 0, 0, cat({be(1, 2), box("free", Bytes(8, 0))}))),
          "iinf: 'free' where 'infe' was expected"},
-        {"infe version 1", metaWith(iinf({infe(1, "hvc1", 1)})), "infe: version 1 not supported"},
+        {"infe version 4", metaWith(iinf({infe(1, "hvc1", 4)})), "infe: version 4 not supported"},
         {"infe cut short", metaWith(iinf({fullBox("infe", 2, 0, cat({be(1, 2), be(0, 2), text("hv")}))})),
          "infe: truncated"},
         {"item id 0", metaWith(iinf({infe(0, "hvc1")})), "infe: item id 0"},
@@ -637,6 +637,30 @@ TEST(HevcImageFileReader, ReadsAChildBoxOfSizeZeroToTheEndOfItsParent) {
     ImageFileReaderInterface::DataVector data;
     reader.itemPayload(context, 1, data);
     EXPECT_EQ(data, exif);
+}
+
+// Entries of versions 0 and 1 name no item type: their items are no pictures, but they have data.
+TEST(HevcImageFileReader, ReadsItemInfoEntriesOfVersions0And1AsItemsWithoutAType) {
+    const auto olderEntry = [](std::uint8_t version, std::uint16_t id) {
+        return fullBox(
+            "infe", version, 0,
+            cat({be(id, 2), be(0, 2), text("XMP"), be(0, 1), text("application/rdf+xml"), be(0, 1)}));
+    };
+    const Bytes file = heifFile(
+        exif, cat({iinf({olderEntry(0, 2), infe(1, "hvc1"), olderEntry(1, 3)}),
+                   iloc({{2, 0, 0, {{mediaDataOffset, exif.size()}}}, {3, 0, 0, {{mediaDataOffset, 4}}}})}));
+    HevcImageFileReader reader;
+    reader.initialize(writeFile(file, "older-entries"));
+    IdVector ids;
+    reader.itemsOfType(context, "master", ids);
+    EXPECT_EQ(ids, IdVector{1});
+    reader.itemsOfType(context, "", ids);
+    EXPECT_EQ(ids, (IdVector{2, 3}));
+    ImageFileReaderInterface::DataVector data;
+    reader.itemPayload(context, 2, data);
+    EXPECT_EQ(data, exif);
+    reader.referencesTo(context, 3, "cdsc", ids);
+    EXPECT_TRUE(ids.empty());
 }
 
 TEST(HevcImageFileReader, ReadsGridsWith16And32BitSizes) {
