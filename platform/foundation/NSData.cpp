@@ -1,5 +1,6 @@
 #include "platform/foundation/NSData.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -178,12 +179,29 @@ std::shared_ptr<NSData> NSData::dataWithBytes(std::vector<std::uint8_t> bytes) {
     return std::shared_ptr<NSData>(new NSData(std::move(bytes)));
 }
 
+std::shared_ptr<NSData> NSData::dataWithBytesMadeOnDemand(std::size_t length,
+                                                          std::shared_ptr<NSObject> source,
+                                                          std::function<std::vector<std::uint8_t>()> make) {
+    return std::shared_ptr<NSData>(new NSData(length, std::move(source), std::move(make)));
+}
+
+const std::vector<std::uint8_t>& NSData::made() const {
+    // Several threads may read one object: the bytes are made once, and never change afterwards.
+    std::call_once(madeOnce_, [this] {
+        if (make_) {
+            bytes_ = make_();
+        }
+    });
+    assert(bytes_.size() == length_ && "the bytes made on demand have the length promised");
+    return bytes_;
+}
+
 bool NSData::getBytesRange(void* buffer, NSRange range) const {
-    if (range.location > bytes_.size() || range.length > bytes_.size() - range.location) {
+    if (range.location > length_ || range.length > length_ - range.location) {
         return false;
     }
     if (range.length > 0) {
-        std::memcpy(buffer, bytes_.data() + range.location, range.length);
+        std::memcpy(buffer, bytes() + range.location, range.length);
     }
     return true;
 }
@@ -195,7 +213,7 @@ bool NSData::writeToURLOptionsError(const NSURL& url, NSDataWritingOptions optio
         return false;
     }
     if (options & NSDataWritingAtomic) {
-        return writeAtomically(url.path(), bytes_, error);
+        return writeAtomically(url.path(), made(), error);
     }
-    return writeInPlace(url.path(), bytes_, error);
+    return writeInPlace(url.path(), made(), error);
 }

@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,9 +27,17 @@ public:
     static std::shared_ptr<NSData> initWithContentsOfFile(const std::string& path);
     static std::shared_ptr<NSData> dataWithBytes(const void* bytes, std::size_t length);
     static std::shared_ptr<NSData> dataWithBytes(std::vector<std::uint8_t> bytes);
+    // Bytes that `make` gives from `source` (exactly `length` of them) the first time anyone reads them.
+    // A reader that knows the source's class may take the source instead and skip the bytes: NSImage's
+    // TIFFRepresentation goes back into a bitmap this way without copying every pixel twice.
+    static std::shared_ptr<NSData> dataWithBytesMadeOnDemand(std::size_t length,
+                                                             std::shared_ptr<NSObject> source,
+                                                             std::function<std::vector<std::uint8_t>()> make);
 
-    std::size_t length() const { return bytes_.size(); }
-    const std::uint8_t* bytes() const { return bytes_.data(); }
+    std::size_t length() const { return length_; }
+    const std::uint8_t* bytes() const { return made().data(); }
+    // What the bytes are made from; nil for bytes given as they are.
+    const std::shared_ptr<NSObject>& source() const { return source_; }
 
     // Copies the bytes of `range` into `buffer`; false, and nothing copied, when the range
     // reaches past the end.
@@ -38,10 +48,19 @@ public:
     [[nodiscard]] bool writeToURLOptionsError(const NSURL& url, NSDataWritingOptions options,
                                               std::shared_ptr<NSError>* error = nullptr) const;
 
-    bool isEqualToData(const NSData& other) const { return bytes_ == other.bytes_; }
+    bool isEqualToData(const NSData& other) const { return made() == other.made(); }
 
 private:
-    explicit NSData(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    explicit NSData(std::vector<std::uint8_t> bytes) : length_(bytes.size()), bytes_(std::move(bytes)) {}
+    NSData(std::size_t length, std::shared_ptr<NSObject> source,
+           std::function<std::vector<std::uint8_t>()> make)
+        : length_(length), source_(std::move(source)), make_(std::move(make)) {}
 
-    std::vector<std::uint8_t> bytes_;
+    const std::vector<std::uint8_t>& made() const;
+
+    std::size_t length_;
+    std::shared_ptr<NSObject> source_;
+    std::function<std::vector<std::uint8_t>()> make_;
+    mutable std::once_flag madeOnce_;
+    mutable std::vector<std::uint8_t> bytes_;
 };

@@ -1,11 +1,13 @@
 #include "platform/foundation/NSData.h"
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -102,6 +104,35 @@ TEST(NSDataRangeTest, DataFromBytesCopiesThem) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->bytes()), data->length()), "abc");
     EXPECT_TRUE(data->isEqualToData(*NSData::dataWithBytes(bytesOf("abc"))));
     EXPECT_EQ(NSData::dataWithBytes(nullptr, 0)->length(), 0u);
+}
+
+TEST_F(NSDataTest, BytesMadeOnDemandAreMadeOnceWhenFirstRead) {
+    std::atomic<int> calls{0};
+    const auto source = NSData::dataWithBytes(bytesOf("source"));
+    auto data = NSData::dataWithBytesMadeOnDemand(4, source, [&calls] {
+        ++calls;
+        return bytesOf("made");
+    });
+    EXPECT_EQ(data->length(), 4u);
+    EXPECT_EQ(data->source(), source);
+    EXPECT_EQ(calls, 0) << "the length and the source need no bytes";
+    // First reads from several threads at once.
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i) {
+        readers.emplace_back([&data] { EXPECT_EQ(data->bytes()[0], 'm'); });
+    }
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    char range[2] = {};
+    ASSERT_TRUE(data->getBytesRange(range, NSMakeRange(2, 2)));
+    EXPECT_EQ(std::string(range, 2), "de");
+    EXPECT_TRUE(data->isEqualToData(*NSData::dataWithBytes(bytesOf("made"))));
+    ASSERT_TRUE(data->writeToURLOptionsError(*NSURL::fileURLWithPath((folder_ / "made").string()),
+                                             NSDataWritingAtomic));
+    EXPECT_EQ(contentsOf(folder_ / "made"), "made");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(NSData::dataWithBytes(bytesOf("plain"))->source(), nullptr);
 }
 
 TEST_F(NSDataTest, AtomicWriteReplacesTheFileWholeAndLeavesNothingElse) {
