@@ -45,6 +45,11 @@ std::vector<std::uint8_t> archiveBitmap(CGImageRef image) {
     return out;
 }
 
+std::size_t archivedSize(CGImageRef image) {
+    const zkv::cg::SourcePixels pixels = zkv::cg::imagePixels(image);
+    return headerSize + pixels.width * zkv::cg::bytesPerPixel(pixels.format) * pixels.height;
+}
+
 bool looksLikeBitmapArchive(const std::uint8_t* bytes, std::size_t size) {
     return size >= sizeof signature && std::memcmp(bytes, signature, sizeof signature) == 0;
 }

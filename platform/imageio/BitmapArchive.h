@@ -16,6 +16,8 @@
 namespace zkv::imageio {
 
 std::vector<std::uint8_t> archiveBitmap(CGImageRef image);
+// The number of bytes archiveBitmap gives for image.
+std::size_t archivedSize(CGImageRef image);
 // True when the bytes start with the archive's signature.
 bool looksLikeBitmapArchive(const std::uint8_t* bytes, std::size_t size);
 // An image over the rows inside data itself (it keeps data alive, and nothing is copied). One reference to

@@ -40,6 +40,10 @@ std::shared_ptr<NSBitmapImageRep> NSBitmapImageRep::initWithData(const std::shar
     if (data == nullptr) {
         return nullptr;
     }
+    // An NSImage's TIFFRepresentation: the bitmap it was made from, without reading it back.
+    if (const auto bitmap = std::dynamic_pointer_cast<NSBitmapImageRep>(data->source())) {
+        return initWithCGImage(bitmap->cgImage());
+    }
     CGImageRef image = decode(data);
     if (image == nullptr) {
         return nullptr;

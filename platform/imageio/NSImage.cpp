@@ -169,5 +169,10 @@ std::shared_ptr<NSData> NSImage::TIFFRepresentation() const {
     if (image_ == nullptr) {
         return nullptr;
     }
-    return NSData::dataWithBytes(zkv::imageio::archiveBitmap(image_));
+    // The picture never changes, so the bitmap is the picture itself; the bytes are made only for a
+    // reader that wants them.
+    std::shared_ptr<NSBitmapImageRep> bitmap = NSBitmapImageRep::initWithCGImage(image_);
+    return NSData::dataWithBytesMadeOnDemand(zkv::imageio::archivedSize(image_), bitmap, [bitmap] {
+        return zkv::imageio::archiveBitmap(bitmap->cgImage());
+    });
 }

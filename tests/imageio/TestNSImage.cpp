@@ -193,12 +193,42 @@ TEST_F(NSImageTest, TIFFRepresentationGoesBackIntoABitmapUnchanged) {
         CGImageRef cg = zkv::cg::createImage(pixels, 5, 3, c.alpha);
         const auto image = NSImage::initWithCGImageSize(cg, CGSizeMake(5, 3));
         CGImageRelease(cg);
-        const auto rep = NSBitmapImageRep::initWithData(image->TIFFRepresentation());
-        ASSERT_NE(rep, nullptr);
-        EXPECT_EQ(CGImageGetAlphaInfo(rep->cgImage()), c.alpha);
-        EXPECT_EQ(zkv::cg::copyRGBA(rep->cgImage(), zkv::cg::AlphaForm::Premultiplied), pixelsOf(*image));
+        // The representation itself, and its bytes read back as any other data.
+        const auto tiff = image->TIFFRepresentation();
+        ASSERT_NE(tiff, nullptr);
+        const auto copied = NSData::dataWithBytes(tiff->bytes(), tiff->length());
+        for (const auto& data : {tiff, copied}) {
+            const auto rep = NSBitmapImageRep::initWithData(data);
+            ASSERT_NE(rep, nullptr);
+            EXPECT_EQ(CGImageGetAlphaInfo(rep->cgImage()), c.alpha);
+            EXPECT_EQ(zkv::cg::copyRGBA(rep->cgImage(), zkv::cg::AlphaForm::Premultiplied), pixelsOf(*image));
+        }
     }
     EXPECT_EQ(NSImage::initWithSize(CGSizeMake(3, 3))->TIFFRepresentation(), nullptr);
+}
+
+TEST_F(NSImageTest, TIFFRepresentationKeepsThePictureOfItsMoment) {
+    CGImageRef cg = zkv::samples::rgbImage(zkv::samples::noisy(4, 4, 3), 4, 4);
+    const auto image = NSImage::initWithCGImageSize(cg, CGSizeMake(2, 2));
+    CGImageRelease(cg);
+    const auto tiff = image->TIFFRepresentation();
+    const std::vector<std::uint8_t> before = pixelsOf(*image);
+    // Drawing into the image afterwards gives it a new picture; the representation keeps the old one.
+    image->lockFocus();
+    CGContextRef canvas = zkv::cg::currentContext();
+    CGContextSetBlendMode(canvas, kCGBlendModeCopy);
+    CGImageRef black = zkv::cg::createImage(std::vector<std::uint8_t>(3, 0), 1, 1, kCGImageAlphaNone);
+    CGContextDrawImage(canvas, CGRectMake(0, 0, 2, 2), black);
+    CGImageRelease(black);
+    image->unlockFocus();
+    ASSERT_NE(pixelsOf(*image), before);
+    const auto rep = NSBitmapImageRep::initWithData(tiff);
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(zkv::cg::copyRGBA(rep->cgImage(), zkv::cg::AlphaForm::Premultiplied), before);
+    const auto fromBytes =
+        NSBitmapImageRep::initWithData(NSData::dataWithBytes(tiff->bytes(), tiff->length()));
+    ASSERT_NE(fromBytes, nullptr);
+    EXPECT_EQ(zkv::cg::copyRGBA(fromBytes->cgImage(), zkv::cg::AlphaForm::Premultiplied), before);
 }
 
 TEST_F(NSImageTest, LoadsJPEGAndPNGFilesByPathAndURL) {
