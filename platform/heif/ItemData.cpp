@@ -19,7 +19,10 @@ const ItemLocation& locationOf(const ParsedFile& parsed, std::uint32_t itemId) {
     if (found == parsed.locations.end()) {
         failMalformed(item + " has no location");
     }
-    if (found->second.dataReferenceIndex != 0) {
+    // Index 0 is this file; others are 1-based into dinf's data references.
+    const std::uint16_t reference = found->second.dataReferenceIndex;
+    if (reference != 0 && (reference > parsed.dataReferencesToThisFile.size() ||
+                           !parsed.dataReferencesToThisFile[reference - 1])) {
         failMalformed(item + " has its data in another file");
     }
     if (found->second.constructionMethod == ConstructionMethod::ItemOffset) {

@@ -224,6 +224,29 @@ void parseIprp(ByteReader& reader, ParsedFile& parsed) {
     }
 }
 
+// Each entry is a full box; flag 1 of a "url " or "urn " entry says the data is in this file.
+void parseDref(ByteReader& reader, ParsedFile& parsed) {
+    reader.fullBoxHeader();
+    const std::uint32_t count = reader.u32();
+    constexpr std::size_t smallestEntry = 8 + 4;
+    reader.requireCount(count, smallestEntry, "entry");
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Box entry = reader.box();
+        const bool urlOrUrn = entry.type == "url " || entry.type == "urn ";
+        const FullBoxHeader header = entry.body.fullBoxHeader();
+        parsed.dataReferencesToThisFile.push_back(urlOrUrn && (header.flags & 0x01u) != 0);
+    }
+}
+
+void parseDinf(ByteReader& reader, ParsedFile& parsed) {
+    while (!reader.atEnd()) {
+        Box box = reader.box();
+        if (box.type == "dref") {
+            parseDref(box.body, parsed);
+        }
+    }
+}
+
 void parseIdat(ByteReader& reader, ParsedFile& parsed) {
     const auto bytes = reader.bytes(reader.remaining());
     parsed.idat.assign(bytes.begin(), bytes.end());
@@ -244,6 +267,8 @@ void parseMetaChild(Box& box, ParsedFile& parsed) {
         parseIprp(box.body, parsed);
     } else if (box.type == "idat") {
         parseIdat(box.body, parsed);
+    } else if (box.type == "dinf") {
+        parseDinf(box.body, parsed);
     }
 }
 
@@ -252,7 +277,7 @@ void parseMetaChild(Box& box, ParsedFile& parsed) {
 ParsedFile parseMetaBox(ByteReader& meta) {
     meta.fullBoxHeader();
     ParsedFile parsed;
-    const std::set<std::string> known{"hdlr", "pitm", "iinf", "iloc", "iref", "iprp", "idat"};
+    const std::set<std::string> known{"hdlr", "pitm", "iinf", "iloc", "iref", "iprp", "idat", "dinf"};
     std::set<std::string> seen;
     while (!meta.atEnd()) {
         Box box = meta.box();

@@ -54,6 +54,9 @@ struct ParsedFile {
     std::vector<ItemProperty> properties;
     std::map<std::uint32_t, std::vector<std::uint16_t>> associations;
     std::vector<std::uint8_t> idat;
+    // The data references of dinf, in order (iloc's data_reference_index 1 is the first): true where
+    // the data is in this file.
+    std::vector<bool> dataReferencesToThisFile;
 };
 
 } // namespace zkv::heif

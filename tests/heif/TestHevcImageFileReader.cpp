@@ -479,6 +479,9 @@ std::vector<DamagedFile> damagedFiles() {
          "iloc: several extents without offsets or lengths"},
         {"item located twice", metaWith(iloc({{1, 0, 0, {{0, 1}}}, {1, 0, 0, {{0, 1}}}})),
          "iloc: item 1 located twice"},
+        {"huge dref count", metaWith(box("dinf", fullBox("dref", 0, 0, be(0xFFFFFFFF, 4)))),
+         "dref: entry count 4294967295 exceeds the box"},
+        {"two dinf", metaWith(cat({box("dinf", {}), box("dinf", {})})), "meta: more than one 'dinf'"},
         {"huge reference count", metaWith(fullBox("iref", 0, 0, box("thmb", cat({be(1, 2), be(0xFFFF, 2)})))),
          "thmb: reference count 65535 exceeds the box"},
         {"reference cut short", metaWith(fullBox("iref", 1, 0, box("thmb", be(1, 2)))), "thmb: truncated"},
@@ -607,6 +610,33 @@ TEST_P(DamagedItems, FailTheItemsQueriesOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Data, DamagedItems, ::testing::ValuesIn(damagedItems()),
                          [](const auto& info) { return testName(info.param.name); });
+
+// A data reference may say "this file": its items read like those of index 0.
+TEST(HevcImageFileReader, ReadsItemsWhoseDataReferenceNamesThisFile) {
+    const Bytes thisFile = fullBox("url ", 0, 1, {});
+    const Bytes elsewhere = fullBox("url ", 0, 0, cat({text("file:///other.heic"), be(0, 1)}));
+    const Bytes dinf = box("dinf", fullBox("dref", 0, 0, cat({be(2, 4), elsewhere, thisFile})));
+    const struct {
+        std::uint16_t dataReference;
+        bool reads;
+    } cases[] = {{0, true}, {1, false}, {2, true}, {3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dataReference);
+        const Bytes file =
+            heifFile(exif, cat({dinf, iinf({infe(1, "Exif")}),
+                                iloc({{1, 0, 0, {{mediaDataOffset, exif.size()}}, c.dataReference}})}));
+        HevcImageFileReader reader;
+        reader.initialize(writeFile(file, "data-reference"));
+        ImageFileReaderInterface::DataVector data;
+        const auto error = failureOf([&] { reader.itemPayload(context, 1, data); });
+        EXPECT_EQ(error.has_value(), !c.reads);
+        if (c.reads) {
+            EXPECT_EQ(data, exif);
+        } else if (error) {
+            EXPECT_EQ(std::string(error->what()), "iloc: item 1 has its data in another file");
+        }
+    }
+}
 
 TEST(HevcImageFileReader, ReadsAnExtentOfLengthZeroToTheEndOfTheFile) {
     const Bytes file = tileFile(Bytes(10, 7), {{1, 0, 0, {{0, 0}}}});
