@@ -32,6 +32,31 @@ void readRGBARow(CGImageRef image, std::size_t y, AlphaForm form, std::uint8_t* 
     }
 }
 
+namespace {
+
+bool isOpaqueRow(const std::uint8_t* rgba, std::size_t width) {
+    for (std::size_t x = 0; x < width; ++x) {
+        if (rgba[x * 4 + 3] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+const std::uint8_t* straightRow(CGImageRef image, std::size_t y, std::uint8_t* scratch) {
+    assert(image != nullptr && y < image->height);
+    const SourcePixels pixels = image->pixels();
+    const std::uint8_t* row = pixels.pixel(0, y);
+    // Where every pixel is opaque, premultiplied and straight colours are the same.
+    if (pixels.format != PixelFormat::RGBAPremultiplied || isOpaqueRow(row, pixels.width)) {
+        return row;
+    }
+    readRGBARow(image, y, AlphaForm::Straight, scratch);
+    return scratch;
+}
+
 std::vector<std::uint8_t> copyRGBA(CGImageRef image, AlphaForm form) {
     if (image == nullptr) {
         return {};
@@ -50,11 +75,8 @@ bool isOpaque(CGImageRef image) {
     }
     const SourcePixels pixels = image->pixels();
     for (std::size_t y = 0; y < pixels.height; ++y) {
-        const std::uint8_t* p = pixels.pixel(0, y);
-        for (std::size_t x = 0; x < pixels.width; ++x, p += 4) {
-            if (p[3] != 255) {
-                return false;
-            }
+        if (!isOpaqueRow(pixels.pixel(0, y), pixels.width)) {
+            return false;
         }
     }
     return true;

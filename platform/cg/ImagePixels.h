@@ -22,6 +22,10 @@ enum class AlphaForm {
 SourcePixels imagePixels(CGImageRef image);
 // Row y (0 at the top) as width × 4 bytes of RGBA. Images without alpha read as alpha 255.
 void readRGBARow(CGImageRef image, std::size_t y, AlphaForm form, std::uint8_t* out);
+// Row y with straight colours in the image's own layout (3 bytes a pixel for RGB; 4 otherwise, the fourth
+// alpha or padding), for encoders: the image's own row where it holds them already, which is every row
+// but the translucent ones of a premultiplied image; those are made straight in scratch (width × 4 bytes).
+const std::uint8_t* straightRow(CGImageRef image, std::size_t y, std::uint8_t* scratch);
 // Every row, top first, packed: width × height × 4 bytes; empty for null.
 std::vector<std::uint8_t> copyRGBA(CGImageRef image, AlphaForm form);
 // True when every pixel has alpha 255 (always for images without alpha).

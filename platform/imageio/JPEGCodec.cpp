@@ -104,31 +104,6 @@ struct Encoding {
     unsigned long size = 0;
 };
 
-// Whether row y already holds straight colours that libjpeg can read where they lie: every layout but
-// premultiplied, and premultiplied rows that are wholly opaque, where both forms are the same.
-bool isStraightRow(const zkv::cg::SourcePixels& pixels, std::size_t y) {
-    if (pixels.format != zkv::cg::PixelFormat::RGBAPremultiplied) {
-        return true;
-    }
-    const std::uint8_t* alpha = pixels.pixel(0, y) + 3;
-    for (std::size_t x = 0; x < pixels.width; ++x) {
-        if (alpha[x * 4] != 255) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Most rows go to libjpeg straight from the image, saving a copy and an unpremultiply per pixel.
-JSAMPROW rowToWrite(CGImageRef image, const zkv::cg::SourcePixels& pixels, std::size_t y, Encoding& out) {
-    if (isStraightRow(pixels, y)) {
-        // libjpeg only reads the rows it is given.
-        return const_cast<JSAMPROW>(pixels.pixel(0, y));
-    }
-    zkv::cg::readRGBARow(image, y, zkv::cg::AlphaForm::Straight, out.row.data());
-    return out.row.data();
-}
-
 bool writeJPEG(CGImageRef image, int quality, Encoding& out) {
     const zkv::cg::SourcePixels pixels = zkv::cg::imagePixels(image);
     jpeg_compress_struct info;
@@ -156,7 +131,8 @@ bool writeJPEG(CGImageRef image, int quality, Encoding& out) {
     info.comp_info[2].h_samp_factor = info.comp_info[2].v_samp_factor = 1;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW row = rowToWrite(image, pixels, info.next_scanline, out);
+        // Most rows are read in place; libjpeg only reads the rows it is given.
+        JSAMPROW row = const_cast<JSAMPROW>(zkv::cg::straightRow(image, info.next_scanline, out.row.data()));
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);

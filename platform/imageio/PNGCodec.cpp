@@ -116,8 +116,7 @@ void appendToVector(png_structp png, png_bytep bytes, png_size_t count) {
 
 struct Encoding {
     std::vector<std::uint8_t> bytes;
-    std::vector<std::uint8_t> rgba; // one row
-    std::vector<std::uint8_t> rgb;  // the same row without alpha
+    std::vector<std::uint8_t> row; // a translucent premultiplied row, made straight
 };
 
 bool writePNG(CGImageRef image, bool withAlpha, Encoding& out) {
@@ -139,16 +138,13 @@ bool writePNG(CGImageRef image, bool withAlpha, Encoding& out) {
     png_set_IHDR(png, info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    // Rows of four bytes a pixel written as RGB: libpng drops the fourth byte itself.
+    if (!withAlpha && zkv::cg::imagePixels(image).format != zkv::cg::PixelFormat::RGB) {
+        png_set_filler(png, 0, PNG_FILLER_AFTER);
+    }
     for (png_uint_32 y = 0; y < height; ++y) {
-        zkv::cg::readRGBARow(image, y, zkv::cg::AlphaForm::Straight, out.rgba.data());
-        if (withAlpha) {
-            png_write_row(png, out.rgba.data());
-            continue;
-        }
-        for (std::size_t x = 0; x < width; ++x) {
-            std::memcpy(&out.rgb[x * 3], &out.rgba[x * 4], 3);
-        }
-        png_write_row(png, out.rgb.data());
+        // Most rows are read in place; libpng only reads the rows it is given.
+        png_write_row(png, const_cast<png_bytep>(zkv::cg::straightRow(image, y, out.row.data())));
     }
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -179,9 +175,7 @@ std::optional<std::vector<std::uint8_t>> encodePNG(CGImageRef image) {
         return std::nullopt;
     }
     Encoding encoding;
-    const std::size_t width = CGImageGetWidth(image);
-    encoding.rgba.resize(width * 4);
-    encoding.rgb.resize(width * 3);
+    encoding.row.resize(CGImageGetWidth(image) * 4);
     if (!writePNG(image, !zkv::cg::isOpaque(image), encoding)) {
         return std::nullopt;
     }

@@ -153,15 +153,23 @@ TEST(PNGCodec, RoundTripsAreExact) {
         const char* name;
         CGImageAlphaInfo alpha;
         std::size_t channels;
+        bool opaque;             // every alpha set to 255
         std::uint8_t colourType; // in the file
+        CGImageAlphaInfo decodedAlpha;
     };
     const std::vector<Case> cases = {
-        {"RGB", kCGImageAlphaNone, 3, 2},
-        {"straight RGBA", kCGImageAlphaLast, 4, 6},
+        {"RGB", kCGImageAlphaNone, 3, false, 2, kCGImageAlphaNone},
+        {"straight RGBA", kCGImageAlphaLast, 4, false, 6, kCGImageAlphaLast},
+        {"RGBX, the fourth byte noise", kCGImageAlphaNoneSkipLast, 4, false, 2, kCGImageAlphaNone},
+        {"opaque straight RGBA", kCGImageAlphaLast, 4, true, 2, kCGImageAlphaNone},
+        {"opaque premultiplied", kCGImageAlphaPremultipliedLast, 4, true, 2, kCGImageAlphaNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto pixels = zkv::samples::noisy(37, 21, c.channels);
+        auto pixels = zkv::samples::noisy(37, 21, c.channels);
+        for (std::size_t i = 3; c.opaque && i < pixels.size(); i += 4) {
+            pixels[i] = 255;
+        }
         CGImageRef source = zkv::cg::createImage(pixels, 37, 21, c.alpha);
         const auto png = encodePNG(source);
         ASSERT_TRUE(png.has_value());
@@ -170,11 +178,29 @@ TEST(PNGCodec, RoundTripsAreExact) {
         ASSERT_NE(decoded, nullptr);
         EXPECT_EQ(CGImageGetWidth(decoded), 37u);
         EXPECT_EQ(CGImageGetHeight(decoded), 21u);
-        EXPECT_EQ(CGImageGetAlphaInfo(decoded), c.alpha);
+        EXPECT_EQ(CGImageGetAlphaInfo(decoded), c.decodedAlpha);
         EXPECT_EQ(zkv::cg::copyRGBA(decoded, zkv::cg::AlphaForm::Straight),
                   zkv::cg::copyRGBA(source, zkv::cg::AlphaForm::Straight));
         CGImageRelease(decoded);
         CGImageRelease(source);
+    }
+}
+
+TEST(PNGCodec, APartOfAWiderImageIsWrittenAsItsOwnPixels) {
+    const auto pixels = zkv::samples::noisy(9, 5, 4);
+    for (const CGImageAlphaInfo alpha : {kCGImageAlphaNoneSkipLast, kCGImageAlphaPremultipliedLast}) {
+        CGImageRef wide = zkv::cg::createImage(pixels, 9, 5, alpha);
+        CGImageRef part = CGImageCreateWithImageInRect(wide, CGRectMake(2, 1, 4, 3));
+        std::vector<std::uint8_t> packed;
+        for (std::size_t y = 1; y < 4; ++y) {
+            packed.insert(packed.end(), pixels.begin() + static_cast<std::ptrdiff_t>((y * 9 + 2) * 4),
+                          pixels.begin() + static_cast<std::ptrdiff_t>((y * 9 + 6) * 4));
+        }
+        CGImageRef alone = zkv::cg::createImage(packed, 4, 3, alpha);
+        EXPECT_EQ(encodePNG(part), encodePNG(alone)) << alpha;
+        CGImageRelease(alone);
+        CGImageRelease(part);
+        CGImageRelease(wide);
     }
 }
 
