@@ -70,15 +70,6 @@ void ByteReader::skip(std::size_t count) {
     position_ += count;
 }
 
-void ByteReader::skipString() {
-    while (!atEnd() && bytes_[position_] != 0) {
-        ++position_;
-    }
-    if (!atEnd()) {
-        ++position_;
-    }
-}
-
 FullBoxHeader ByteReader::fullBoxHeader() {
     FullBoxHeader header;
     header.version = u8();

@@ -30,7 +30,6 @@ public:
     // `where` names the box for error texts ("iloc").
     ByteReader(std::span<const std::uint8_t> bytes, std::string where);
 
-    const std::string& where() const { return where_; }
     std::size_t remaining() const { return bytes_.size() - position_; }
     bool atEnd() const { return remaining() == 0; }
 
@@ -43,8 +42,6 @@ public:
     std::string fourCC();
     std::span<const std::uint8_t> bytes(std::size_t count);
     void skip(std::size_t count);
-    // Skips a null-terminated string; a string that runs to the end of the box is accepted.
-    void skipString();
 
     FullBoxHeader fullBoxHeader();
     // Reads the next child box: size, type, 64-bit size (size 1) or "to the end" (size 0).
