@@ -33,6 +33,11 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 
+// The largest picture any HEVC level allows (level 6.2: 35 651 584 luma samples), with room for
+// FFmpeg rounding the width up to its row alignment (64 columns of the tallest such picture,
+// 16 888 rows). A stream of a few bytes may declare far more, which would only cost memory.
+constexpr std::int64_t largestPicturePixels = 35651584 + 64 * 16888;
+
 // The decoder's own log would add lines beside the two this module writes.
 void silenceFfmpegLog() {
     static std::once_flag once;
@@ -56,6 +61,9 @@ FramePtr decodePicture(const std::vector<std::uint8_t>& stream) {
     }
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_HEVC);
     CodecContextPtr context(avcodec_alloc_context3(codec));
+    if (context) {
+        context->max_pixels = largestPicturePixels;
+    }
     if (!codec || !context || avcodec_open2(context.get(), codec, nullptr) < 0) {
         throw std::logic_error("Could not open codec");
     }

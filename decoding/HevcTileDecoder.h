@@ -17,7 +17,8 @@ namespace zkv {
 // failure nothing stays allocated and it throws: std::logic_error "Could not open codec", an int
 // holding FFmpeg's negative error code (after writing "Error sending packet to HEVC decoder: " or
 // "Error decoding frame: " and FFmpeg's text to standard error), std::length_error for a stream
-// longer than a packet can hold, or std::runtime_error for a frame that cannot be converted.
+// longer than a packet can hold, or std::runtime_error for a frame that cannot be converted. A
+// picture larger than any HEVC level allows is refused like a bad packet.
 RgbData decodeHevcTile(std::vector<std::uint8_t> stream);
 
 } // namespace zkv

@@ -2,6 +2,8 @@
 // FFmpeg's failures, and calls on several threads.
 #include "decoding/HevcTileDecoder.h"
 #include "tests/fixtures/HevcEncoder.h"
+#include "tests/fixtures/HevcNal.h"
+#include "tests/fixtures/HevcSps.h"
 #include "tests/fixtures/TilePatterns.h"
 
 #include <algorithm>
@@ -146,6 +148,114 @@ TEST(HevcTileDecoder, FailsWithFfmpegsCodeAndOneLine) {
         EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << written;
         EXPECT_EQ(written.back(), '\n');
     }
+}
+
+// Reads and writes an RBSP bit by bit, most significant bit first.
+class Bits {
+public:
+    explicit Bits(Bytes bytes = {}) : bytes_(std::move(bytes)) {}
+
+    std::uint32_t read(int count) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < count; ++i) {
+            value = (value << 1) | ((bytes_.at(position_ / 8) >> (7 - position_ % 8)) & 1);
+            ++position_;
+        }
+        return value;
+    }
+    std::uint32_t readUe() {
+        int zeros = 0;
+        while (read(1) == 0) {
+            ++zeros;
+        }
+        return (1u << zeros) - 1 + read(zeros);
+    }
+    std::size_t position() const { return position_; }
+
+    void write(std::uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            if (length_ % 8 == 0) {
+                bytes_.push_back(0);
+            }
+            bytes_.back() |= static_cast<std::uint8_t>(((value >> i) & 1) << (7 - length_ % 8));
+            ++length_;
+        }
+    }
+    void writeUe(std::uint32_t value) {
+        int length = 0;
+        while (((value + 1) >> (length + 1)) != 0) {
+            ++length;
+        }
+        write(0, length);
+        write(value + 1, length + 1);
+    }
+    const Bytes& bytes() const { return bytes_; }
+
+private:
+    Bytes bytes_;
+    std::size_t position_ = 0;
+    std::size_t length_ = 0;
+};
+
+// The same SPS declaring a picture of width x height: the size fields rewritten, everything after
+// them copied up to and including the stop bit.
+Bytes spsWithPictureSize(const Bytes& sps, std::uint32_t width, std::uint32_t height) {
+    EXPECT_EQ(readSpsProfile(sps).maxSubLayersMinus1, 0u);
+    const Bytes rbsp = rbspOf(sps);
+    Bits in(rbsp);
+    Bits out;
+    out.write(in.read(16), 16); // NAL header
+    out.write(in.read(8), 8);   // parameter set ids, sub-layers, nesting
+    for (int i = 0; i < 12; ++i) {
+        out.write(in.read(8), 8); // profile, tier and level
+    }
+    out.writeUe(in.readUe()); // sps_seq_parameter_set_id
+    const std::uint32_t chroma = in.readUe();
+    out.writeUe(chroma);
+    if (chroma == 3) {
+        out.write(in.read(1), 1);
+    }
+    in.readUe();
+    in.readUe();
+    out.writeUe(width);
+    out.writeUe(height);
+    std::size_t stopBit = rbsp.size() * 8 - 1;
+    while (((rbsp[stopBit / 8] >> (7 - stopBit % 8)) & 1) == 0) {
+        --stopBit;
+    }
+    while (in.position() <= stopBit) {
+        out.write(in.read(1), 1);
+    }
+    return escapedUnit(out.bytes());
+}
+
+// A few bytes may declare a picture far larger than any HEVC level allows; the decoder refuses it
+// instead of allocating frames for it.
+TEST(HevcTileDecoder, RefusesPicturesLargerThanAnyHevcLevelAllows) {
+    HevcPicture picture = encodePicture(flatSpec(64, 64, tileColour(2), true));
+    const HevcPicture original = picture;
+    picture.sps = spsWithPictureSize(original.sps, 64, 64);
+    const Tile same(zkv::decodeHevcTile(annexB(picture)));
+    EXPECT_EQ(same.pixels(), Tile(zkv::decodeHevcTile(annexB(original))).pixels());
+
+    // Level 6.2's size, which FFmpeg checks with the width rounded up to its row alignment.
+    picture.sps = spsWithPictureSize(original.sps, 8200, 4344);
+    const Tile largest(zkv::decodeHevcTile(annexB(picture)));
+    EXPECT_EQ(largest.rgb.size, 3ull * 8200 * 4344);
+
+    picture.sps = spsWithPictureSize(original.sps, 8192, 4496);
+    testing::internal::CaptureStderr();
+    int code = 0;
+    try {
+        const Tile tile(zkv::decodeHevcTile(annexB(picture)));
+        ADD_FAILURE() << "decoded a picture of " << tile.rgb.width << " x " << tile.rgb.height;
+    } catch (int ffmpegCode) {
+        code = ffmpegCode;
+    }
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_LT(code, 0);
+    EXPECT_EQ(written.rfind("Error sending packet to HEVC decoder: ", 0), 0u) << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << written;
 }
 
 // A stream cut inside its slice data may still give a (damaged) picture or fail; either way it
