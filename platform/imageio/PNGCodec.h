@@ -16,7 +16,7 @@ bool looksLikePNG(const std::uint8_t* bytes, std::size_t size);
 // otherwise straight RGBA. Palettes, gray and 16-bit samples are converted. One reference to the caller,
 // or null for a damaged or truncated file (missing IEND included) or one past the canvas bounds.
 CGImageRef decodePNG(const std::uint8_t* bytes, std::size_t size);
-// 8-bit RGB, or RGBA when some pixel is not opaque, with straight colours; libpng's default compression.
+// 8-bit RGB, or RGBA when some pixel is not opaque, with straight colours; zlib level 3.
 std::optional<std::vector<std::uint8_t>> encodePNG(CGImageRef image);
 
 } // namespace zkv::imageio

@@ -1,6 +1,7 @@
 #include "Core/Classes/FileFormat.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
 #include <unordered_set>
 
 namespace {
@@ -34,6 +35,20 @@ TEST(FileFormatTest, EveryCaseHasItsOwnTextAndComesBackFromIt) {
     EXPECT_EQ(texts.size(), 21u);
     EXPECT_EQ(static_cast<int>(FileFormat::HEICFamily), 14);
     EXPECT_EQ(rawValue(FileFormat::CR2_3), "CR2_3");
+}
+
+TEST(FileFormatTest, EachOrdinalHasItsCaseName) {
+    const char* const names[] = {
+        "Unknown",    "PNG",   "JPEG",    "GIF",    "WEBP",   "FLIF",      "CR2_1",
+        "CR2_2",      "CR2_3", "TIFF_1",  "TIFF_2", "BMP",    "JXR",       "PSD",
+        "HEICFamily", "HEIF",  "HEIFSeq", "HEIC_1", "HEIC_2", "HEICSeq_1", "HEICSeq_2",
+    };
+    for (int ordinal = 0; ordinal < 21; ++ordinal) {
+        EXPECT_EQ(rawValue(static_cast<FileFormat>(ordinal)), names[ordinal]) << "ordinal " << ordinal;
+    }
+    std::ostringstream printed;
+    printed << FileFormat::HEIC_2;
+    EXPECT_EQ(printed.str(), "HEIC_2");
 }
 
 } // namespace

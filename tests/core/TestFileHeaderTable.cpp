@@ -126,6 +126,44 @@ TEST(DetectFormatTest, ParallelCallsAgreeAndTheirLinesStayWhole) {
     EXPECT_EQ(lines, matching * threadCount * 20);
 }
 
+TEST(DetectFormatTest, TableRowsInOrder) {
+    struct Row {
+        FileFormat type;
+        std::int64_t offset;
+        std::string header;
+    };
+    const Row rows[] = {
+        {FileFormat::JPEG, 0, "\xFF\xD8\xFF"},
+        {FileFormat::PNG, 0, "\x89PNG\r\n\x1A\n"},
+        {FileFormat::GIF, 0, "GIF"},
+        {FileFormat::WEBP, 8, "WEBP"},
+        {FileFormat::FLIF, 0, "FLIF"},
+        {FileFormat::CR2_1, 0, std::string("II*\x00", 4)},
+        {FileFormat::CR2_2, 0, std::string("MM\x00*", 4)},
+        {FileFormat::CR2_3, 8, "CR"},
+        {FileFormat::TIFF_1, 0, std::string("II*\x00", 4)},
+        {FileFormat::TIFF_2, 0, std::string("MM\x00*", 4)},
+        {FileFormat::BMP, 0, "BM"},
+        {FileFormat::JXR, 0, "II\xBC"},
+        {FileFormat::PSD, 0, "8BPS"},
+        {FileFormat::HEICFamily, 4, "ftyp"},
+        {FileFormat::HEIF, 8, "mif1"},
+        {FileFormat::HEIFSeq, 8, "msf1"},
+        {FileFormat::HEIC_1, 8, "heic"},
+        {FileFormat::HEIC_2, 8, "heix"},
+        {FileFormat::HEICSeq_1, 8, "hevc"},
+        {FileFormat::HEICSeq_2, 8, "hevx"},
+    };
+    const std::vector<FileHeaderUnit>& table = fileHeaderTable();
+    ASSERT_EQ(table.size(), std::size(rows));
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "row " << i + 1);
+        EXPECT_EQ(table[i].type, rows[i].type);
+        EXPECT_EQ(table[i].offset, rows[i].offset);
+        EXPECT_EQ(table[i].header, std::vector<std::uint8_t>(rows[i].header.begin(), rows[i].header.end()));
+    }
+}
+
 TEST(DetectFormatTest, TableIsBuiltOnceAndShared) {
     const std::vector<FileHeaderUnit>* seen[4] = {};
     std::vector<std::thread> threads;
