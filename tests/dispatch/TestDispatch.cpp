@@ -67,6 +67,23 @@ TEST(DispatchApplyTest, FromTheMainThreadEveryIterationRunsOnceBeforeItReturns) 
     dispatch_apply(0, dispatch_get_global_queue(QOS_CLASS_UTILITY, 0), [](std::size_t) { FAIL(); });
 }
 
+TEST(DispatchApplyTest, ReturnsOnlyOnceTheIterationsOnPoolThreadsHaveFinished) {
+    // The calling thread's iterations are short, long enough for the helpers to start; the pool's are slow.
+    std::atomic<int> finished{0};
+    std::atomic<int> onThePool{0};
+    dispatch_apply(8, dispatch_get_global_queue(QOS_CLASS_DEFAULT, 0), [&](std::size_t) {
+        if (zkv::dispatch::isMainThread()) {
+            std::this_thread::sleep_for(5ms);
+        } else {
+            ++onThePool;
+            std::this_thread::sleep_for(40ms);
+        }
+        ++finished;
+    });
+    EXPECT_EQ(finished, 8);
+    EXPECT_GT(onThePool, 0) << "no iteration ran on the pool: the test showed nothing";
+}
+
 TEST(DispatchApplyTest, IterationsRunAtTheSameTime) {
     // Two iterations that each wait for the other can only both finish when they run together.
     std::atomic<int> arrived{0};
