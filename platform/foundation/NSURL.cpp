@@ -174,6 +174,10 @@ std::shared_ptr<NSURL> NSURL::URLWithString(const std::string& string) {
     if (!percentDecode(string)) {
         return nullptr;
     }
+    // A path with a NUL in it ends early for the file system: "a%00b.jpeg" would name the file "a".
+    if (percentDecode(encodedPath).value_or("").find('\0') != std::string::npos) {
+        return nullptr;
+    }
     return std::shared_ptr<NSURL>(new NSURL(lowerCased(string.substr(0, colon)), string.substr(0, pathStart),
                                             std::move(encodedPath), string.substr(pathEnd)));
 }

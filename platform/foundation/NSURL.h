@@ -17,7 +17,8 @@ public:
     static std::shared_ptr<NSURL> fileURLWithPathIsDirectory(const std::string& path, bool isDirectory);
 
     // A URL from its text ("https://example.com/a", "file:///tmp/a%20b"); nil for an empty text,
-    // a text without a scheme, or one with characters a URL cannot hold (spaces, bad escapes).
+    // a text without a scheme, one with characters a URL cannot hold (spaces, bad escapes), or a path
+    // holding an escaped NUL ("%00").
     static std::shared_ptr<NSURL> URLWithString(const std::string& string);
 
     bool isFileURL() const { return scheme_ == "file"; }

@@ -127,7 +127,8 @@ TEST(NSURLTest, TextsThatAreNoURLGiveNil) {
                            "https://example.com/%G1",
                            "https://example.com/%4",
                            "1http://example.com",
-                           "://example.com"};
+                           "://example.com",
+                           "file:///tmp/a%00b.jpeg"};
     for (const char* text : texts) {
         EXPECT_EQ(NSURL::URLWithString(text), nullptr) << text;
     }
