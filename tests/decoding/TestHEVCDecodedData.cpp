@@ -306,6 +306,58 @@ TEST(HEVCDecodedData, CodedItemsWithoutAReferenceAreFurtherTiles) {
     }
 }
 
+// The file with the first property association of these items (their "hvcC", as the fixtures
+// write them) made a copy of the second (their "ispe"): the items then carry no decoder
+// configuration of their own.
+Bytes withoutOwnConfiguration(Bytes file, const std::vector<std::uint32_t>& ids) {
+    const std::string type = "ipma";
+    const auto found = std::search(file.begin(), file.end(), type.begin(), type.end());
+    EXPECT_NE(found, file.end());
+    std::size_t at = static_cast<std::size_t>(found - file.begin()) + 4;
+    const bool longIds = file[at] >= 1;
+    const std::size_t indexSize = (file[at + 3] & 1) != 0 ? 2 : 1;
+    const std::uint32_t entries =
+        (file[at + 4] << 24) | (file[at + 5] << 16) | (file[at + 6] << 8) | file[at + 7];
+    at += 8;
+    for (std::uint32_t e = 0; e < entries; ++e) {
+        std::uint32_t item = 0;
+        for (int i = 0; i < (longIds ? 4 : 2); ++i) {
+            item = (item << 8) | file[at++];
+        }
+        const std::uint8_t associations = file[at++];
+        if (std::find(ids.begin(), ids.end(), item) != ids.end() && associations >= 2) {
+            std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(at + indexSize), indexSize,
+                        file.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        at += associations * indexSize;
+    }
+    return file;
+}
+
+TEST(HEVCDecodedData, EveryTileDecodesWithTheFirstTilesParameterSets) {
+    HeicSpec spec;
+    const HeicItemIds ids = itemIdsOf(spec);
+    const std::vector<std::uint32_t> laterTiles(ids.tiles.begin() + 1, ids.tiles.end());
+    const std::string path =
+        writeFixtureFile(withoutOwnConfiguration(writeHeic(spec), laterTiles), "shared.heic");
+    HevcImageFileReader reader;
+    reader.initialize(path);
+    const std::uint32_t context = reader.fileProperties().rootLevelMetaBoxProperties.contextId;
+    ImageFileReaderInterface::DataVector stream;
+    for (const std::uint32_t id : laterTiles) {
+        EXPECT_ANY_THROW(reader.decodableItemData(context, id, id, stream))
+            << "tile " << id << " has its own";
+    }
+
+    const auto photo = HEVCDecodedData::initWithPath(path);
+    ASSERT_NE(photo, nullptr);
+    photo->decodeImage();
+    ASSERT_EQ(photo->count(), 4u);
+    for (std::uint64_t i = 0; i < 4; ++i) {
+        expectFlatTile(*photo, i, tileColour(i), {64, 64});
+    }
+}
+
 // Turns tile i's slice into a NAL unit that codes no picture: its stream is then parameter sets
 // and nothing the decoder can show.
 std::string fileWithoutPictureInTile(const HeicSpec& spec, std::size_t tile, const std::string& name) {
