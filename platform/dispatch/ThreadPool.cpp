@@ -13,33 +13,49 @@ ThreadPool& ThreadPool::shared() {
 void ThreadPool::submit(unsigned priority, dispatch_block_t block) {
     {
         std::lock_guard lock(mutex_);
-        startThreadsLocked();
+        while (threads_ < threadCount_) {
+            startThreadLocked();
+        }
         tasks_.push(Task{priority, nextSequence_++, std::move(block)});
+        // A cancel raised on the default queue must not wait until a long utility chunk ends.
+        if (idle_ == 0 && outranksEveryRunningBlockLocked(priority)) {
+            startThreadLocked();
+        }
     }
     available_.notify_one();
 }
 
-void ThreadPool::startThreadsLocked() {
-    if (started_) {
-        return;
-    }
-    started_ = true;
-    for (std::size_t i = 0; i < threadCount_; ++i) {
-        std::thread([this] { work(); }).detach();
-    }
+bool ThreadPool::outranksEveryRunningBlockLocked(unsigned priority) const {
+    return !running_.empty() && priority > *running_.rbegin();
+}
+
+// A new thread counts as idle at once, so that blocks submitted before it runs start no more.
+void ThreadPool::startThreadLocked() {
+    ++threads_;
+    ++idle_;
+    std::thread([this] { work(); }).detach();
 }
 
 void ThreadPool::work() {
+    std::unique_lock lock(mutex_);
     for (;;) {
-        dispatch_block_t block;
-        {
-            std::unique_lock lock(mutex_);
-            available_.wait(lock, [this] { return !tasks_.empty(); });
-            // top() is const; the task is removed right after, so moving its block out is safe.
-            block = std::move(const_cast<Task&>(tasks_.top()).block);
-            tasks_.pop();
-        }
+        available_.wait(lock, [this] { return !tasks_.empty(); });
+        --idle_;
+        // top() is const; the task is removed right after, so moving its block out is safe.
+        dispatch_block_t block = std::move(const_cast<Task&>(tasks_.top()).block);
+        const auto running = running_.insert(tasks_.top().priority);
+        tasks_.pop();
+        lock.unlock();
         block();
+        block = nullptr; // what it holds goes before the lock is taken again
+        lock.lock();
+        running_.erase(running);
+        // Threads started beyond the core count end once their turn is over.
+        if (threads_ > threadCount_) {
+            --threads_;
+            return;
+        }
+        ++idle_;
     }
 }
 

@@ -1,5 +1,6 @@
 // The one pool of threads behind every global queue: one thread per core, and the waiting
-// blocks taken by priority, then in the order they came.
+// blocks taken by priority, then in the order they came. A block of a higher class than every
+// running one does not wait for them: it gets a thread of its own, which ends after its turn.
 #pragma once
 
 #include "platform/dispatch/dispatch.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <mutex>
 #include <queue>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -37,7 +39,8 @@ private:
     };
 
     explicit ThreadPool(std::size_t threadCount) : threadCount_(threadCount) {}
-    void startThreadsLocked();
+    bool outranksEveryRunningBlockLocked(unsigned priority) const;
+    void startThreadLocked();
     void work();
 
     const std::size_t threadCount_;
@@ -45,7 +48,9 @@ private:
     std::condition_variable available_;
     std::priority_queue<Task, std::vector<Task>, RunsLater> tasks_;
     std::uint64_t nextSequence_ = 0;
-    bool started_ = false;
+    std::size_t threads_ = 0;         // alive
+    std::size_t idle_ = 0;            // alive and not running a block
+    std::multiset<unsigned> running_; // the priorities of the blocks running now
 };
 
 } // namespace zkv::dispatch

@@ -37,7 +37,8 @@ using dispatch_group_t = std::shared_ptr<dispatch_group_s>;
 using dispatch_once_t = std::once_flag;
 
 // The concurrent queue of that class (an unknown class gives the default one); `flags` must be 0.
-// Every global queue shares one pool of threads, one per core.
+// Every global queue shares one pool of threads, one per core; a block of a higher class than all
+// the running ones gets a thread at once (as a cancel does while every core converts photos).
 dispatch_queue_t dispatch_get_global_queue(long identifier, unsigned long flags);
 // The serial queue of the main thread.
 dispatch_queue_t dispatch_get_main_queue();

@@ -196,4 +196,28 @@ TEST(GlobalQueueTest, HigherClassesStartFirstAndEachClassInSubmissionOrder) {
     EXPECT_EQ(started, expected);
 }
 
+// The pipelines' cancel: every pool thread busy with a long utility chunk, the flag raised on the
+// default queue must not wait for one of them to end. A block of the busy class itself still waits.
+TEST(GlobalQueueTest, AHigherClassDoesNotWaitForEveryThreadBusyWithALowerOne) {
+    std::atomic<bool> raised{false};
+    std::atomic<bool> sameClassRan{false};
+    {
+        PoolGate gate(QOS_CLASS_UTILITY);
+        dispatch_async(dispatch_get_global_queue(QOS_CLASS_UTILITY, 0), [&] { sameClassRan = true; });
+        dispatch_async(dispatch_get_global_queue(QOS_CLASS_DEFAULT, 0), [&] { raised = true; });
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!raised && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(1ms);
+        }
+        EXPECT_TRUE(raised);
+        std::this_thread::sleep_for(20ms);
+        EXPECT_FALSE(sameClassRan);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!sameClassRan && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(sameClassRan);
+}
+
 } // namespace
