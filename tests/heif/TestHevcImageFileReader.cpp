@@ -369,6 +369,32 @@ TEST(HevcImageFileReader, RefusesPathsThatAreNotRegularFiles) {
     }
 }
 
+std::size_t openFileCount() {
+    const std::filesystem::directory_iterator descriptors("/proc/self/fd");
+    return static_cast<std::size_t>(std::distance(begin(descriptors), end(descriptors)));
+}
+
+// The reader holds its file from initialize until it ends or initializes again, whatever the path
+// names meanwhile; a failed initialize holds nothing.
+TEST(HevcImageFileReader, HoldsItsFileUntilItEnds) {
+    const Sample s = sample(Variant{});
+    const std::string path = writeFile(s.file, "held");
+    const std::string damaged = writeFile(Bytes(s.file.begin(), s.file.end() - 10), "held-damaged");
+    const std::size_t before = openFileCount();
+    {
+        HevcImageFileReader reader;
+        reader.initialize(path);
+        EXPECT_EQ(openFileCount(), before + 1);
+        ASSERT_EQ(std::remove(path.c_str()), 0);
+        ImageFileReaderInterface::DataVector data;
+        reader.itemPayload(context, s.exif, data);
+        EXPECT_EQ(data, exif);
+        EXPECT_TRUE(failureOf([&] { reader.initialize(damaged); }).has_value());
+        EXPECT_EQ(openFileCount(), before);
+    }
+    EXPECT_EQ(openFileCount(), before);
+}
+
 // Each reader owns its file and state; one reader's queries may also run on several threads.
 TEST(HevcImageFileReader, ReadersOnSeveralThreadsGiveTheSameAnswers) {
     const Sample s = sample(Variant{});
