@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::uint32_t context = reader.fileProperties().rootLevelMetaBoxProperties.contextId;
     IdVector items;
-    for (const char* type : {"master", "grid", "hvc1", "lhv1", "avc1", "Exif", "mime", "iden"}) {
+    // "" lists the items of entries too old to name a type.
+    for (const char* type : {"master", "grid", "hvc1", "lhv1", "avc1", "Exif", "mime", "iden", ""}) {
         IdVector more;
         reader.itemsOfType(context, type, more);
         items.insert(items.end(), more.begin(), more.end());
