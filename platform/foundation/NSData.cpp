@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,13 +81,31 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A new file keeps the permissions of the file it replaces, or is readable by everyone.
+// The process's file mode mask, read without changing it (umask() can only set it, which would race
+// with other threads creating files); the usual 022 where the kernel does not tell.
+mode_t currentUmask() {
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    unsigned mask = 022;
+    if (status != nullptr) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return static_cast<mode_t>(mask) & 0777;
+}
+
+// A new file keeps the permissions of the file it replaces; otherwise it gets those a plain new file
+// would (0666 less the umask), not the private ones of the temporary file.
 mode_t modeFor(const std::string& path) {
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         return existing.st_mode & 07777;
     }
-    return 0644;
+    return 0666 & ~currentUmask();
 }
 
 // Writes, flushes and closes `fd`; the error number and what failed, or 0.

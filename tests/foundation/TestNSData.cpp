@@ -152,9 +152,24 @@ TEST_F(NSDataTest, AtomicWriteReplacesTheFileWholeAndLeavesNothingElse) {
 TEST_F(NSDataTest, AtomicWriteMakesANewFileReadableByAll) {
     fs::path target = folder_ / "new file ü.png";
     auto url = NSURL::fileURLWithPath(target.string());
+    const mode_t previous = ::umask(022); // the usual mask, whatever the test runner's
     EXPECT_TRUE(NSData::dataWithBytes(bytesOf("png"))->writeToURLOptionsError(*url, NSDataWritingAtomic));
+    ::umask(previous);
     EXPECT_EQ(contentsOf(target), "png");
     EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0644));
+}
+
+TEST_F(NSDataTest, AtomicWriteMakesANewFileAsTheUmaskSays) {
+    for (const mode_t mask : {mode_t{077}, mode_t{027}, mode_t{0}}) {
+        const fs::path target = folder_ / ("new-" + std::to_string(mask) + ".jpeg");
+        const mode_t previous = ::umask(mask);
+        const bool written =
+            NSData::dataWithBytes(bytesOf("x"))
+                ->writeToURLOptionsError(*NSURL::fileURLWithPath(target.string()), NSDataWritingAtomic);
+        ::umask(previous);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0666 & ~mask)) << mask;
+    }
 }
 
 TEST_F(NSDataTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile) {
