@@ -60,7 +60,9 @@ public:
     void drawInRectFromRectOperationFraction(NSRect dstRect, NSRect srcRect, NSCompositingOperation operation,
                                              CGFloat fraction) const;
 
-    // The picture as an in-memory bitmap that NSBitmapImageRep reads (not TIFF bytes); nil without pixels.
+    // The picture as it is now, as an in-memory bitmap that NSBitmapImageRep reads (not TIFF bytes): it
+    // reads the picture itself, and the bytes are made only for a reader that asks for them. nil without
+    // pixels.
     std::shared_ptr<NSData> TIFFRepresentation() const;
     // Not retained for the caller; null without pixels.
     CGImageRef cgImage() const { return image_; }
