@@ -7,7 +7,7 @@
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
-#include <cstdlib>
+#include <new>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jerror.h>
 #include <jpeglib.h>
@@ -100,12 +100,63 @@ bool readJPEG(const std::uint8_t* bytes, std::size_t size, Decoded& out) {
 
 struct Encoding {
     std::vector<std::uint8_t> row; // a translucent premultiplied row, made straight
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
+    std::vector<std::uint8_t> bytes;
 };
+
+// libjpeg writes the file into a vector of ours, so an error leaves nothing of libjpeg's to free.
+// (jpeg_mem_dest's buffer pointer goes stale once its buffer has grown: freeing it after an error
+// would free it twice.)
+struct VectorDestination {
+    jpeg_destination_mgr base;
+    std::vector<std::uint8_t>* bytes;
+};
+
+constexpr std::size_t firstDestinationSize = std::size_t{1} << 16;
+
+VectorDestination& destinationOf(j_compress_ptr info) {
+    return *reinterpret_cast<VectorDestination*>(info->dest);
+}
+
+// Grows the vector to size and points libjpeg at its bytes from `used` on. No exception may pass
+// through libjpeg's frames: a failed allocation becomes libjpeg's own error.
+void resizeDestination(j_compress_ptr info, std::size_t used, std::size_t size) {
+    VectorDestination& destination = destinationOf(info);
+    bool resized = true;
+    try {
+        destination.bytes->resize(size);
+    } catch (const std::bad_alloc&) {
+        resized = false;
+    }
+    if (!resized) {
+        ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
+    }
+    destination.base.next_output_byte = destination.bytes->data() + used;
+    destination.base.free_in_buffer = size - used;
+}
+
+void startDestination(j_compress_ptr info) {
+    resizeDestination(info, 0, firstDestinationSize);
+}
+
+// Called when the whole vector is full.
+boolean growDestination(j_compress_ptr info) {
+    const std::size_t used = destinationOf(info).bytes->size();
+    resizeDestination(info, used, used * 2);
+    return TRUE;
+}
+
+void finishDestination(j_compress_ptr info) {
+    VectorDestination& destination = destinationOf(info);
+    destination.bytes->resize(destination.bytes->size() - destination.base.free_in_buffer);
+}
 
 bool writeJPEG(CGImageRef image, int quality, Encoding& out) {
     const zkv::cg::SourcePixels pixels = zkv::cg::imagePixels(image);
+    VectorDestination destination{};
+    destination.base.init_destination = startDestination;
+    destination.base.empty_output_buffer = growDestination;
+    destination.base.term_destination = finishDestination;
+    destination.bytes = &out.bytes;
     jpeg_compress_struct info;
     ErrorManager errors;
     info.err = &errors.base;
@@ -115,7 +166,7 @@ bool writeJPEG(CGImageRef image, int quality, Encoding& out) {
         return false;
     }
     jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &out.buffer, &out.size);
+    info.dest = &destination.base;
     info.image_width = static_cast<JDIMENSION>(pixels.width);
     info.image_height = static_cast<JDIMENSION>(pixels.height);
     // The fourth byte, alpha or padding, is skipped: a JPEG holds colours only.
@@ -163,14 +214,10 @@ std::optional<std::vector<std::uint8_t>> encodeJPEG(CGImageRef image, int qualit
     }
     Encoding encoding;
     encoding.row.resize(CGImageGetWidth(image) * 4);
-    const bool written = writeJPEG(image, std::clamp(quality, 1, 100), encoding);
-    std::optional<std::vector<std::uint8_t>> result;
-    if (written) {
-        result.emplace(encoding.buffer, encoding.buffer + encoding.size);
+    if (!writeJPEG(image, std::clamp(quality, 1, 100), encoding)) {
+        return std::nullopt;
     }
-    // jpeg_mem_dest's buffer is ours to free, after an error too.
-    std::free(encoding.buffer);
-    return result;
+    return std::move(encoding.bytes);
 }
 
 } // namespace zkv::imageio

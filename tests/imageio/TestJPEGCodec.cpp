@@ -159,6 +159,17 @@ TEST(JPEGCodec, EveryPixelLayoutIsWrittenAsItsStraightColours) {
     }
 }
 
+TEST(JPEGCodec, APictureWiderThanAJPEGCanBeGivesNoFile) {
+    // 65501 pixels fit a canvas but not a JPEG (at most 65500): libjpeg's error comes back as no file.
+    for (const auto& [width, height] : {std::pair<std::size_t, std::size_t>{65501, 1}, {1, 65501}}) {
+        CGImageRef image =
+            zkv::samples::rgbImage(std::vector<std::uint8_t>(width * height * 3, 7), width, height);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(encodeJPEG(image), std::nullopt) << width << " x " << height;
+        CGImageRelease(image);
+    }
+}
+
 TEST(JPEGCodec, DamagedFilesGiveNoPicture) {
     const std::size_t live = zkv::cg::liveObjectCount();
     const auto jpeg = encodedSample(64, 48);
