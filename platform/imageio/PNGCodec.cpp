@@ -5,6 +5,7 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <new>
 #include <png.h>
 
 namespace zkv::imageio {
@@ -109,9 +110,18 @@ bool readPNG(Source& source, Decoded& out) {
     return true;
 }
 
+// No exception may pass through libpng's frames: a failed allocation becomes libpng's own error.
 void appendToVector(png_structp png, png_bytep bytes, png_size_t count) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    out->insert(out->end(), bytes, bytes + count);
+    bool appended = true;
+    try {
+        out->insert(out->end(), bytes, bytes + count);
+    } catch (const std::bad_alloc&) {
+        appended = false;
+    }
+    if (!appended) {
+        png_error(png, "PNG: out of memory");
+    }
 }
 
 struct Encoding {
