@@ -2,12 +2,12 @@
 
 #include "platform/cg/CGBitmapContext.h"
 #include "platform/cg/ImagePixels.h"
+#include "platform/imageio/CodecMemory.h"
 
 #include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
-#include <new>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jerror.h>
 #include <jpeglib.h>
@@ -89,7 +89,9 @@ bool readJPEG(const std::uint8_t* bytes, std::size_t size, Decoded& out) {
     const std::size_t rowBytes = out.width * 3;
     // Memory grows with the rows actually read, so a truncated file that claims a huge size costs little.
     while (info.output_scanline < info.output_height) {
-        out.pixels.resize((info.output_scanline + 1) * rowBytes);
+        if (!resizeWithoutThrowing(out.pixels, (info.output_scanline + 1) * rowBytes)) {
+            ERREXIT1(&info, JERR_OUT_OF_MEMORY, 0);
+        }
         JSAMPROW row = out.pixels.data() + info.output_scanline * rowBytes;
         jpeg_read_scanlines(&info, &row, 1);
     }
@@ -117,17 +119,10 @@ VectorDestination& destinationOf(j_compress_ptr info) {
     return *reinterpret_cast<VectorDestination*>(info->dest);
 }
 
-// Grows the vector to size and points libjpeg at its bytes from `used` on. No exception may pass
-// through libjpeg's frames: a failed allocation becomes libjpeg's own error.
+// Grows the vector to size and points libjpeg at its bytes from `used` on.
 void resizeDestination(j_compress_ptr info, std::size_t used, std::size_t size) {
     VectorDestination& destination = destinationOf(info);
-    bool resized = true;
-    try {
-        destination.bytes->resize(size);
-    } catch (const std::bad_alloc&) {
-        resized = false;
-    }
-    if (!resized) {
+    if (!resizeWithoutThrowing(*destination.bytes, size)) {
         ERREXIT1(info, JERR_OUT_OF_MEMORY, 0);
     }
     destination.base.next_output_byte = destination.bytes->data() + used;

@@ -2,10 +2,10 @@
 
 #include "platform/cg/CGBitmapContext.h"
 #include "platform/cg/ImagePixels.h"
+#include "platform/imageio/CodecMemory.h"
 
 #include <csetjmp>
 #include <cstring>
-#include <new>
 #include <png.h>
 
 namespace zkv::imageio {
@@ -58,15 +58,21 @@ void setUpTransforms(png_structp png, png_infop info) {
 // Memory grows with the rows actually read, so a truncated file that claims a huge size costs little.
 void readRowByRow(png_structp png, std::size_t rowBytes, Decoded& out) {
     for (std::size_t y = 0; y < out.height; ++y) {
-        out.pixels.resize((y + 1) * rowBytes);
+        if (!resizeWithoutThrowing(out.pixels, (y + 1) * rowBytes)) {
+            png_error(png, "PNG: out of memory");
+        }
         png_read_row(png, out.pixels.data() + y * rowBytes, nullptr);
     }
 }
 
 // Interlaced files fill every row once per pass: the whole picture is needed from the start.
 void readAllPasses(png_structp png, std::size_t rowBytes, Decoded& out) {
-    out.pixels.resize(rowBytes * out.height);
-    out.rows.resize(out.height);
+    if (!resizeWithoutThrowing(out.pixels, rowBytes * out.height)) {
+        png_error(png, "PNG: out of memory");
+    }
+    if (!resizeWithoutThrowing(out.rows, out.height)) {
+        png_error(png, "PNG: out of memory");
+    }
     for (std::size_t y = 0; y < out.height; ++y) {
         out.rows[y] = out.pixels.data() + y * rowBytes;
     }
@@ -110,18 +116,14 @@ bool readPNG(Source& source, Decoded& out) {
     return true;
 }
 
-// No exception may pass through libpng's frames: a failed allocation becomes libpng's own error.
 void appendToVector(png_structp png, png_bytep bytes, png_size_t count) {
     auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    bool appended = true;
-    try {
-        out->insert(out->end(), bytes, bytes + count);
-    } catch (const std::bad_alloc&) {
-        appended = false;
-    }
-    if (!appended) {
+    const std::size_t used = out->size();
+    // resize grows the capacity geometrically, so many small writes stay cheap.
+    if (!resizeWithoutThrowing(*out, used + count)) {
         png_error(png, "PNG: out of memory");
     }
+    std::memcpy(out->data() + used, bytes, count);
 }
 
 struct Encoding {

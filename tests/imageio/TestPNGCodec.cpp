@@ -6,7 +6,10 @@
 #include "platform/imageio/PNGCodec.h"
 
 #include <cstring>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -244,6 +247,44 @@ TEST(PNGCodec, ReadsRealFilesMadeElsewhere) {
               zkv::cg::copyRGBA(image, zkv::cg::AlphaForm::Straight));
     CGImageRelease(reread);
     CGImageRelease(image);
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZKV_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZKV_UNDER_ASAN 1
+#endif
+
+// Memory runs out for a big picture that is allowed: no picture, not an exception out of the decoder.
+TEST(PNGCodec, APictureThatMemoryCannotHoldGivesNoPicture) {
+#ifdef ZKV_UNDER_ASAN
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+    // 16000 × 16000 interlaced RGB: 768 MB asked for at once, before any image data is read.
+    const auto png = HandMadePNG(16000, 16000, 8, 2, 1).finish({0});
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    ASSERT_TRUE(statm >> pages);
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &previous), 0);
+    rlimit tight = previous;
+    tight.rlim_cur = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + (std::size_t{256} << 20);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+    CGImageRef decoded = nullptr;
+    bool threw = false;
+    try {
+        decoded = decodePNG(png.data(), png.size());
+    } catch (...) {
+        threw = true;
+    }
+    ::setrlimit(RLIMIT_AS, &previous);
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(decoded, nullptr);
+    CGImageRelease(decoded);
+#endif
 }
 
 TEST(PNGCodec, DamagedAndHostileFilesGiveNoPicture) {

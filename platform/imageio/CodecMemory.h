@@ -1,0 +1,22 @@
+// Growing the codecs' buffers without exceptions: libjpeg and libpng are C, so a failed allocation
+// must become the library's own error (which jumps back to the call) rather than a std::bad_alloc
+// thrown through their frames or past their clean-up.
+#pragma once
+
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace zkv::imageio {
+
+// Whether items now holds size elements; on failure it is left as it was.
+template <class T> [[nodiscard]] bool resizeWithoutThrowing(std::vector<T>& items, std::size_t size) {
+    try {
+        items.resize(size);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+} // namespace zkv::imageio
