@@ -9,6 +9,7 @@ namespace {
 constexpr unsigned hevcVps = 32;
 constexpr unsigned hevcSps = 33;
 constexpr unsigned hevcPps = 34;
+constexpr unsigned hevcSuffixSei = 40;
 
 struct NalArray {
     unsigned nalType = 0;
@@ -44,23 +45,28 @@ std::vector<NalArray> hevcNalArrays(ByteReader& reader) {
     return arrays;
 }
 
-// Parameter sets go first in the order a decoder needs them, whatever order the record keeps.
-std::vector<std::vector<std::uint8_t>> inStreamOrder(std::vector<NalArray> arrays) {
-    std::vector<std::vector<std::uint8_t>> result;
-    auto take = [&](auto belongs) {
+bool isParameterSet(unsigned type) {
+    return type == hevcVps || type == hevcSps || type == hevcPps;
+}
+
+// Parameter sets go first in the order a decoder needs them, whatever order the record keeps; a
+// suffix SEI may not stand before the slices.
+void takeInStreamOrder(std::vector<NalArray> arrays, DecoderConfiguration& configuration) {
+    auto take = [&](auto belongs, std::vector<std::vector<std::uint8_t>>& into) {
         for (auto& array : arrays) {
             if (belongs(array.nalType)) {
                 for (auto& unit : array.units) {
-                    result.push_back(std::move(unit));
+                    into.push_back(std::move(unit));
                 }
             }
         }
     };
-    take([](unsigned type) { return type == hevcVps; });
-    take([](unsigned type) { return type == hevcSps; });
-    take([](unsigned type) { return type == hevcPps; });
-    take([](unsigned type) { return type != hevcVps && type != hevcSps && type != hevcPps; });
-    return result;
+    auto& before = configuration.parameterSets;
+    take([](unsigned type) { return type == hevcVps; }, before);
+    take([](unsigned type) { return type == hevcSps; }, before);
+    take([](unsigned type) { return type == hevcPps; }, before);
+    take([](unsigned type) { return !isParameterSet(type) && type != hevcSuffixSei; }, before);
+    take([](unsigned type) { return type == hevcSuffixSei; }, configuration.trailingUnits);
 }
 
 } // namespace
@@ -71,7 +77,7 @@ DecoderConfiguration parseHevcConfiguration(ByteReader& reader) {
     reader.skip(21);
     DecoderConfiguration configuration;
     configuration.nalLengthSize = nalLengthSize(reader, reader.u8());
-    configuration.parameterSets = inStreamOrder(hevcNalArrays(reader));
+    takeInStreamOrder(hevcNalArrays(reader), configuration);
     return configuration;
 }
 
@@ -80,7 +86,7 @@ DecoderConfiguration parseLayeredHevcConfiguration(ByteReader& reader) {
     reader.skip(4);
     DecoderConfiguration configuration;
     configuration.nalLengthSize = nalLengthSize(reader, reader.u8());
-    configuration.parameterSets = inStreamOrder(hevcNalArrays(reader));
+    takeInStreamOrder(hevcNalArrays(reader), configuration);
     return configuration;
 }
 

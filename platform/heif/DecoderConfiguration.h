@@ -12,8 +12,10 @@ namespace zkv::heif {
 struct DecoderConfiguration {
     // Bytes of each NAL unit length field in the item's data (1 to 4).
     unsigned nalLengthSize = 4;
-    // VPS (HEVC only), SPS, PPS, then any other NAL units of the record, in stream order.
+    // VPS (HEVC only), SPS, PPS, then the record's other units that go before a picture's slices.
     std::vector<std::vector<std::uint8_t>> parameterSets;
+    // The record's suffix SEI units, which a stream carries after the slices.
+    std::vector<std::vector<std::uint8_t>> trailingUnits;
 };
 
 // Reads an HEVCDecoderConfigurationRecord (the body of "hvcC").

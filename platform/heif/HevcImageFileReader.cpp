@@ -188,5 +188,8 @@ void HevcImageFileReader::decodableItemData(std::uint32_t contextId, std::uint32
         zkv::heif::appendWithStartCode(parameterSet, stream);
     }
     zkv::heif::appendLengthPrefixedUnits(payload, nalLengthSize, stream);
+    for (const auto& unit : shared.trailingUnits) {
+        zkv::heif::appendWithStartCode(unit, stream);
+    }
     data = std::move(stream);
 }

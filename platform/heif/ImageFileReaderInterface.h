@@ -54,7 +54,8 @@ public:
     // The item's data as stored, its extents joined.
     virtual void itemPayload(std::uint32_t contextId, std::uint32_t itemId, DataVector& data) const = 0;
     virtual GridLayout gridOf(std::uint32_t contextId, std::uint32_t itemId) const = 0;
-    // An Annex-B stream: the configuration item's parameter sets, then the item's NAL units.
+    // An Annex-B stream: the configuration item's parameter sets, then the item's NAL units, then the
+    // configuration's suffix SEI units.
     virtual void decodableItemData(std::uint32_t contextId, std::uint32_t itemId,
                                    std::uint32_t configurationItemId, DataVector& data) const = 0;
 };

@@ -803,9 +803,10 @@ TEST(HevcImageFileReader, ListsReferencesInTheOrderOfTheReferenceBox) {
 // Decoder configurations: parameter sets in decoding order, framing by the record's length size.
 TEST(HevcImageFileReader, BuildsAnnexBStreamsFromEachKindOfConfiguration) {
     const Bytes sei{0x4E, 0x01, 0x05};
+    const Bytes suffixSei{0x50, 0x01, 0x84};
     const Bytes otherVps{0x40, 0x01, 0xFF};
-    // Item 1: arrays stored out of order, 2-byte lengths, an empty NAL unit in its data and in its
-    // record.
+    // Item 1: arrays stored out of order, a suffix SEI that belongs after the slices, 2-byte lengths,
+    // an empty NAL unit in its data and in its record.
     // Item 2: its own configuration, 4-byte lengths. Item 3: lhv1 with lhvC, 1-byte lengths.
     // Item 4: item 2's data, an AVC configuration listed before its HEVC one.
     const Bytes data1 = cat({lengthPrefixed({sliceA}, 2), be(0, 2), lengthPrefixed({sliceB}, 2)});
@@ -813,16 +814,17 @@ TEST(HevcImageFileReader, BuildsAnnexBStreamsFromEachKindOfConfiguration) {
     const Bytes data3 = lengthPrefixed({sliceA}, 1);
     const Bytes media = cat({data1, data2, data3});
     const std::uint64_t at2 = mediaDataOffset + data1.size();
-    const Bytes file =
-        heifFile(media, cat({iinf({infe(1, "hvc1"), infe(2, "hvc1"), infe(3, "lhv1"), infe(4, "hvc1")}),
-                             iloc({{1, 0, 0, {{mediaDataOffset, data1.size()}}},
-                                   {2, 0, 0, {{at2, data2.size()}}},
-                                   {3, 0, 0, {{at2 + data2.size(), data3.size()}}},
-                                   {4, 0, 0, {{at2, data2.size()}}}}),
-                             iprp({hvcC({{34, {pps}}, {39, {sei}}, {33, {Bytes{}, sps}}, {32, {vps}}}, 2),
-                                   hvcC({{32, {otherVps}}}, 4), lhvC({{33, {sps}}, {34, {pps}}}, 1),
-                                   avcC({avcSps}, {avcPps}, 1)},
-                                  ipma({{1, {1}}, {2, {2}}, {3, {3}}, {4, {4, 2}}}))}));
+    const Bytes file = heifFile(
+        media,
+        cat({iinf({infe(1, "hvc1"), infe(2, "hvc1"), infe(3, "lhv1"), infe(4, "hvc1")}),
+             iloc({{1, 0, 0, {{mediaDataOffset, data1.size()}}},
+                   {2, 0, 0, {{at2, data2.size()}}},
+                   {3, 0, 0, {{at2 + data2.size(), data3.size()}}},
+                   {4, 0, 0, {{at2, data2.size()}}}}),
+             iprp({hvcC({{40, {suffixSei}}, {34, {pps}}, {39, {sei}}, {33, {Bytes{}, sps}}, {32, {vps}}}, 2),
+                   hvcC({{32, {otherVps}}}, 4), lhvC({{33, {sps}}, {34, {pps}}}, 1),
+                   avcC({avcSps}, {avcPps}, 1)},
+                  ipma({{1, {1}}, {2, {2}}, {3, {3}}, {4, {4, 2}}}))}));
     HevcImageFileReader reader;
     reader.initialize(writeFile(file, "configurations"));
     const struct {
@@ -831,8 +833,10 @@ TEST(HevcImageFileReader, BuildsAnnexBStreamsFromEachKindOfConfiguration) {
     } cases[] = {
         {1, 1,
          cat({startCode, vps, startCode, sps, startCode, pps, startCode, sei, startCode, sliceA, startCode,
-              sliceB})},
-        {2, 1, cat({startCode, vps, startCode, sps, startCode, pps, startCode, sei, startCode, sliceB})},
+              sliceB, startCode, suffixSei})},
+        {2, 1,
+         cat({startCode, vps, startCode, sps, startCode, pps, startCode, sei, startCode, sliceB, startCode,
+              suffixSei})},
         {2, 2, cat({startCode, otherVps, startCode, sliceB})},
         {3, 3, cat({startCode, sps, startCode, pps, startCode, sliceA})},
         {4, 4, cat({startCode, otherVps, startCode, sliceB})},
