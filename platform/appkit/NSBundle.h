@@ -1,0 +1,29 @@
+// The application's resources: the folder that holds its interface files and image assets.
+// The main bundle's folder is found once: $ZKV_RESOURCES_DIR when set, else the first folder
+// named "resources" beside the executable or beside one of the folders above it (so a build
+// inside the source tree finds the tree's resources/).
+#pragma once
+
+#include "platform/foundation/NSObject.h"
+#include "platform/imageio/NSImage.h"
+
+#include <memory>
+#include <string>
+
+class NSBundle final : public NSObject {
+public:
+    static const std::shared_ptr<NSBundle>& mainBundle();
+    // A bundle over any folder (tests keep their own interface files); none when it is no folder.
+    static std::shared_ptr<NSBundle> bundleWithPath(const std::string& path);
+
+    const std::string& resourcePath() const { return resourcePath_; }
+    // The file `name`.`type` of the bundle, or empty when there is none.
+    std::string pathForResourceOfType(const std::string& name, const std::string& type) const;
+    // The PNG asset `name`; none when it is missing or unreadable.
+    std::shared_ptr<NSImage> imageForResource(const std::string& name) const;
+
+private:
+    explicit NSBundle(std::string resourcePath) : resourcePath_(std::move(resourcePath)) {}
+
+    std::string resourcePath_;
+};
