@@ -2,6 +2,7 @@
 
 #include "platform/appkit/CABase.h"
 #include "platform/appkit/NSApplication.h"
+#include "platform/appkit/qt/EventTranslator.h"
 #include "platform/appkit/qt/FrameClock.h"
 
 #include <QGuiApplication>
@@ -78,6 +79,13 @@ void HostWindow::updateChrome() {
 
 QImage HostWindow::renderImage() {
     return grab().toImage();
+}
+
+bool HostWindow::event(QEvent* event) {
+    if (EventTranslator::translate(*this, window_.lock(), *event)) {
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void HostWindow::paintEvent(QPaintEvent*) {

@@ -30,6 +30,8 @@ public:
     static constexpr double kTitleStripHeight = 28;
 
 protected:
+    // Input goes to the window's view tree first; what it leaves (the title strip) comes here.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     // The window system's activation is the window's key status.
