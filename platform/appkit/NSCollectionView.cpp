@@ -297,6 +297,35 @@ void NSCollectionView::highlight(const NSIndexPathSet& indexPaths, NSCollectionV
     }
 }
 
+void NSCollectionView::setPending(const NSIndexPathSet& target) {
+    auto stateIn = [this](const NSIndexPathSet& pending, const NSIndexPath& path) {
+        bool selected = selection_.contains(path);
+        bool willBe = pending.contains(path);
+        if (willBe && !selected) {
+            return NSCollectionViewItemHighlightForSelection;
+        }
+        return !willBe && selected ? NSCollectionViewItemHighlightForDeselection
+                                   : NSCollectionViewItemHighlightNone;
+    };
+    NSIndexPathSet before = pending_.value_or(selection_);
+    NSIndexPathSet touched = before;
+    touched.insert(target.begin(), target.end());
+    touched.insert(selection_.begin(), selection_.end());
+    std::map<NSCollectionViewItemHighlightState, NSIndexPathSet> changes;
+    for (const NSIndexPath& path : touched) {
+        NSCollectionViewItemHighlightState now = stateIn(target, path);
+        if (now != stateIn(before, path)) {
+            changes[now].insert(path);
+        }
+    }
+    pending_ = target;
+    for (NSCollectionViewItemHighlightState state :
+         {NSCollectionViewItemHighlightForSelection, NSCollectionViewItemHighlightForDeselection,
+          NSCollectionViewItemHighlightNone}) {
+        highlight(changes[state], state);
+    }
+}
+
 void NSCollectionView::mouseDown(const std::shared_ptr<NSEvent>& event) {
     if (!selectable_) {
         NSView::mouseDown(event);
@@ -305,13 +334,40 @@ void NSCollectionView::mouseDown(const std::shared_ptr<NSEvent>& event) {
     std::shared_ptr<NSView> keep = sharedAs<NSView>();
     NSPoint point = convertPointFromView(event->locationInWindow(), nullptr);
     std::int64_t item = layout_->itemAtPoint(point, count_, bounds().size.width);
-    NSIndexPathSet target = selectionAfterClick(item, event->modifierFlags());
-    if (item >= 0 && (event->modifierFlags() & NSEventModifierFlagShift) == 0) {
+    NSEventModifierFlags flags = event->modifierFlags();
+    if (item >= 0 && (flags & NSEventModifierFlagShift) == 0) {
         anchor_ = item;
     }
-    pending_ = target;
-    highlight(difference(target, selection_), NSCollectionViewItemHighlightForSelection);
-    highlight(difference(selection_, target), NSCollectionViewItemHighlightForDeselection);
+    bandStart_.reset();
+    if (item < 0 && allowsMultipleSelection_) {
+        bandStart_ = point;
+        bool adding = (flags & (NSEventModifierFlagShift | NSEventModifierFlagCommand)) != 0;
+        bandBase_ = adding ? selection_ : NSIndexPathSet();
+    }
+    pending_.reset();
+    if (!bandStart_) {
+        setPending(selectionAfterClick(item, flags));
+    } else {
+        setPending(allowsEmptySelection_ || !bandBase_.empty() ? bandBase_ : selection_);
+    }
+}
+
+void NSCollectionView::mouseDragged(const std::shared_ptr<NSEvent>& event) {
+    if (!bandStart_ || !pending_) {
+        NSView::mouseDragged(event);
+        return;
+    }
+    std::shared_ptr<NSView> keep = sharedAs<NSView>();
+    NSPoint point = convertPointFromView(event->locationInWindow(), nullptr);
+    NSRect band = CGRectStandardize(
+        NSMakeRect(bandStart_->x, bandStart_->y, point.x - bandStart_->x, point.y - bandStart_->y));
+    NSIndexPathSet target = bandBase_;
+    for (std::int64_t index = 0; index < count_; ++index) {
+        if (CGRectIntersectsRect(frameForItemAtIndex(index), band)) {
+            target.insert(pathOf(index));
+        }
+    }
+    setPending(target);
 }
 
 void NSCollectionView::mouseUp(const std::shared_ptr<NSEvent>& event) {
@@ -319,6 +375,7 @@ void NSCollectionView::mouseUp(const std::shared_ptr<NSEvent>& event) {
         NSView::mouseUp(event);
         return;
     }
+    bandStart_.reset();
     commitPendingSelection();
 }
 

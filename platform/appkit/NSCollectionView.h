@@ -2,8 +2,9 @@
 // items come from the data source, made from a registered interface file and reused, laid out
 // by a flow layout, and only those in view exist as views. Clicking selects: a plain click
 // selects one item, Shift extends from the last clicked item, Command or Control toggles one
-// item, a click between items clears the selection. Highlights show while the mouse is down;
-// the selection changes when it is released.
+// item, a click between items clears the selection, and a drag from between items selects the
+// items its rectangle touches (added to the selection with Shift or Command). Highlights show
+// while the mouse is down; the selection changes when it is released.
 #pragma once
 
 #include "platform/appkit/NSCollectionViewDataSource.h"
@@ -72,6 +73,7 @@ public:
     bool isFlipped() const override { return true; }
     void viewDidMoveToWindow() override { tile(); }
     void mouseDown(const std::shared_ptr<NSEvent>& event) override;
+    void mouseDragged(const std::shared_ptr<NSEvent>& event) override;
     void mouseUp(const std::shared_ptr<NSEvent>& event) override;
     void scrollWheel(const std::shared_ptr<NSEvent>& event) override;
 
@@ -81,6 +83,8 @@ private:
     // The selection a click at `item` (-1 between items) with these modifiers asks for.
     NSIndexPathSet selectionAfterClick(std::int64_t item, std::uint64_t modifiers) const;
     void highlight(const NSIndexPathSet& indexPaths, NSCollectionViewItemHighlightState state);
+    // Moves the pending selection to `target`, telling the highlight of every item that changes.
+    void setPending(const NSIndexPathSet& target);
     void commitPendingSelection();
     void applySelectionToItems();
     // Makes the items that came into view and puts away those that left it.
@@ -106,4 +110,7 @@ private:
     std::int64_t anchor_ = -1;
     // While the mouse is down: the selection it will make.
     std::optional<NSIndexPathSet> pending_;
+    // While a drag from between items runs: where it started and the selection it adds to.
+    std::optional<NSPoint> bandStart_;
+    NSIndexPathSet bandBase_;
 };

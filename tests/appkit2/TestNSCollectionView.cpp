@@ -154,6 +154,38 @@ TEST(NSCollectionView, ModifiersExtendAndToggleAndEmptySpaceClears) {
     }
 }
 
+TEST(NSCollectionView, ADragFromBetweenItemsSelectsWhatItsRectangleTouches) {
+    Clicks clicks;
+    clicks.click(5);
+    auto& calls = clicks.grid.source->calls;
+    calls.clear();
+    // From the gap between the rows, first down over the second row, then up over the first.
+    auto at = [&](CGFloat x, CGFloat y) {
+        return clicks.grid.grid->convertPointToView(NSMakePoint(x, y), nullptr);
+    };
+    auto drag = [&](NSPoint point) {
+        clicks.router.sendEvent(
+            NSEvent::mouseEvent(NSEventTypeLeftMouseDragged, point, 0, clicks.grid.window, 1));
+    };
+    clicks.press(at(50, 125));
+    drag(at(160, 200));
+    EXPECT_EQ(
+        clicks.grid.grid->itemAtIndexPath(NSIndexPath::indexPathForItemInSection(3, 0))->highlightState(),
+        NSCollectionViewItemHighlightForSelection);
+    drag(at(160, 60));
+    clicks.release(at(160, 60));
+    EXPECT_EQ(clicks.selection(), "0,1");
+    EXPECT_EQ(calls, (std::vector<std::string>{"highlight 5 to 2", "highlight 3,4 to 1", "highlight 0,1 to 1",
+                                               "highlight 3,4 to 0", "highlight 0,1,5 to 0",
+                                               "deselect 5 of 0,1", "select 0,1 of 0,1"}));
+
+    // With Shift the band adds to the selection.
+    clicks.press(at(50, 125), NSEventModifierFlagShift);
+    drag(at(300, 200));
+    clicks.release(at(300, 200));
+    EXPECT_EQ(clicks.selection(), "0,1,3,4,5");
+}
+
 TEST(NSCollectionView, ShiftClickReportsOnlyTheAddedItemsAndTheWholeSelection) {
     Clicks clicks;
     clicks.click(0);
