@@ -1,4 +1,5 @@
 #include "TestAppKitSupport.h"
+#include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSBox.h"
 #include "platform/appkit/NSCollectionView.h"
 #include "platform/appkit/NSMenu.h"
@@ -213,6 +214,37 @@ TEST(NSNib, ApplicationClassesAreMadeThroughTheirArchiveInitialiserAndAwakened) 
     EXPECT_EQ(b->awakened, 1);
     EXPECT_EQ(a->partner.lock(), b);
     EXPECT_EQ(b->partner.lock(), a);
+}
+
+// The application's delegate as the main interface file makes it.
+class Delegate final : public NSObject, public NSApplicationDelegate {
+public:
+    static std::shared_ptr<Delegate> initWithCoder(const std::shared_ptr<NSCoder>&) {
+        return std::make_shared<Delegate>();
+    }
+};
+
+TEST(NSNib, TheMainInterfaceFileSetsTheApplicationsDelegateAndMenu) {
+    zkv::NibClassRegistry::registerClass<Delegate>("TestDelegate", "", {});
+    std::shared_ptr<NSApplication> application = NSApplication::sharedApplication();
+    Loaded loaded = load("owner NSApplication\n"
+                         "TestDelegate delegate\n"
+                         "NSMenu menu\n"
+                         "    NSMenuItem\n"
+                         "        title = \"File\"\n"
+                         "        NSMenu\n"
+                         "            NSMenuItem\n"
+                         "                title = \"Quit\"\n"
+                         "                keyEquivalent = \"q\"\n"
+                         "outlet owner.delegate = delegate\n"
+                         "outlet owner.mainMenu = menu\n",
+                         application);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    EXPECT_EQ(std::dynamic_pointer_cast<NSObject>(application->delegate()), loaded.objects.at(0));
+    ASSERT_EQ(NSMenu::mainMenu(), loaded.objects.at(1));
+    EXPECT_EQ(NSMenu::mainMenu()->itemAtIndex(0)->submenu()->itemAtIndex(0)->keyEquivalent(), "q");
+    application->setDelegate(nullptr);
+    NSMenu::setMainMenu(nullptr);
 }
 
 TEST(NSNib, FailuresNameWhatIsWrong) {
