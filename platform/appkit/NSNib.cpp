@@ -270,8 +270,13 @@ void NSNib::installLoaders(const std::string& mainNibName) {
     NSViewController::setNibLoader([](NSViewController& owner, const std::string& nibName) {
         auto bundle = std::dynamic_pointer_cast<NSBundle>(owner.nibBundle());
         std::shared_ptr<NSNib> nib = initWithNibNamedBundle(nibName, bundle);
-        return nib && nib->instantiateWithOwnerTopLevelObjects(owner.sharedAs<NSViewController>(), nullptr) &&
-               owner.isViewLoaded();
+        if (!nib || !nib->instantiateWithOwnerTopLevelObjects(owner.sharedAs<NSViewController>(), nullptr)) {
+            return false;
+        }
+        if (!owner.isViewLoaded()) {
+            report("interface file " + quoted(nibName) + " does not connect the owner's view", nullptr);
+        }
+        return owner.isViewLoaded();
     });
     NSApplication::setMainInterfaceLoader([mainNibName] {
         std::vector<std::shared_ptr<NSObject>> objects;
