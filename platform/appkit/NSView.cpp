@@ -3,6 +3,7 @@
 #include "platform/appkit/DisplayLink.h"
 #include "platform/appkit/NSViewController.h"
 #include "platform/appkit/ViewAnimator.h"
+#include "platform/appkit/ViewArchive.h"
 
 #include <algorithm>
 #include <cassert>
@@ -13,9 +14,7 @@ std::shared_ptr<NSView> NSView::initWithFrame(NSRect frame) {
 
 std::shared_ptr<NSView> NSView::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
     auto view = initWithFrame(coder->decodeRectForKey("frame"));
-    view->setHidden(coder->decodeBoolForKey("hidden"));
-    view->setAlphaValue(coder->decodeDoubleForKey("alphaValue", 1));
-    view->setWantsLayer(coder->decodeBoolForKey("wantsLayer"));
+    zkv::decodeViewArchive(*view, *coder);
     return view;
 }
 
