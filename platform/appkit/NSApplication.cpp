@@ -72,6 +72,12 @@ void NSApplication::terminate(const std::shared_ptr<NSObject>&) {
     }
 }
 
+const SelectorTable& NSApplication::selectorTable() const {
+    static const SelectorTable table = SelectorTable::of<NSApplication>(
+        NSResponder::selectorTable(), {{"terminate", &NSApplication::terminate}});
+    return table;
+}
+
 void NSApplication::setTerminateHandler(std::function<void()> handler) {
     terminateHandler() = std::move(handler);
 }

@@ -41,6 +41,10 @@ public:
     void terminate(const std::shared_ptr<NSObject>& sender);
     static void setTerminateHandler(std::function<void()> handler);
 
+protected:
+    // "terminate", so that a menu item of the main interface file can quit.
+    const SelectorTable& selectorTable() const override;
+
 private:
     NSApplication() = default;
 

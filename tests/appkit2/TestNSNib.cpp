@@ -247,6 +247,25 @@ TEST(NSNib, TheMainInterfaceFileSetsTheApplicationsDelegateAndMenu) {
     NSMenu::setMainMenu(nullptr);
 }
 
+TEST(NSNib, AMenuItemOfTheMainInterfaceFileQuitsTheApplication) {
+    std::shared_ptr<NSApplication> application = NSApplication::sharedApplication();
+    Loaded loaded = load("owner NSApplication\n"
+                         "NSMenu menu\n"
+                         "    NSMenuItem quit\n"
+                         "        title = \"Quit\"\n"
+                         "action quit = owner.terminate\n",
+                         application);
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    auto menu = std::dynamic_pointer_cast<NSMenu>(loaded.objects.at(0));
+    ASSERT_NE(menu, nullptr);
+    int quits = 0;
+    NSApplication::setTerminateHandler([&quits] { ++quits; });
+    EXPECT_TRUE(menu->isItemEnabled(*menu->itemAtIndex(0)));
+    menu->performActionForItemAtIndex(0);
+    NSApplication::setTerminateHandler(nullptr);
+    EXPECT_EQ(quits, 1);
+}
+
 TEST(NSNib, FailuresNameWhatIsWrong) {
     struct Case {
         const char* text;
