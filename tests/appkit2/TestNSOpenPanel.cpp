@@ -53,6 +53,8 @@ TEST_F(NSOpenPanelTest, AllowsFilesByExtensionInAnyCaseAndFoldersOnlyWhenAsked) 
     for (const Case& each : cases) {
         EXPECT_EQ(panel->allowsPath(path(each.name)), each.allowed) << each.name;
     }
+    panel->setAllowedFileTypes({"HEIC"});
+    EXPECT_TRUE(panel->allowsPath(path("a.heic"))) << "a type given in capitals";
     panel->setCanChooseDirectories(true);
     panel->setCanChooseFiles(false);
     EXPECT_TRUE(panel->allowsPath(path("pictures")));
