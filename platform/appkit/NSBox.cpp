@@ -10,7 +10,7 @@ std::shared_ptr<NSBox> NSBox::initWithFrame(NSRect frame) {
 std::shared_ptr<NSBox> NSBox::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
     std::shared_ptr<NSBox> box = initWithFrame(coder->decodeRectForKey("frame"));
     zkv::decodeViewArchive(*box, *coder);
-    box->boxType_ = static_cast<NSBoxType>(coder->decodeDoubleForKey("boxType", NSBoxPrimary));
+    box->boxType_ = static_cast<NSBoxType>(coder->decodeIntForKey("boxType", NSBoxPrimary));
     if (auto color = zkv::decodeColor(*coder, "fillColor")) {
         box->fillColor_ = color;
     }

@@ -39,14 +39,13 @@ void NSButtonCell::initFromCoder(const NSCoder& coder) {
         alternateImage_ =
             NSBundle::mainBundle()->imageForResource(coder.decodeStringForKey("alternateImageName"));
     }
-    imagePosition_ =
-        static_cast<NSCellImagePosition>(coder.decodeDoubleForKey("imagePosition", imagePosition_));
-    bezelStyle_ = static_cast<NSBezelStyle>(coder.decodeDoubleForKey("bezelStyle", bezelStyle_));
+    imagePosition_ = static_cast<NSCellImagePosition>(coder.decodeIntForKey("imagePosition", imagePosition_));
+    bezelStyle_ = static_cast<NSBezelStyle>(coder.decodeIntForKey("bezelStyle", bezelStyle_));
     if (coder.containsValueForKey("buttonType")) {
-        setButtonType(static_cast<NSButtonType>(coder.decodeDoubleForKey("buttonType")));
+        setButtonType(static_cast<NSButtonType>(coder.decodeIntForKey("buttonType")));
     }
-    highlightsBy_ = static_cast<NSCellStyleMask>(coder.decodeDoubleForKey("highlightsBy", highlightsBy_));
-    showsStateBy_ = static_cast<NSCellStyleMask>(coder.decodeDoubleForKey("showsStateBy", showsStateBy_));
+    highlightsBy_ = coder.decodeIntForKey("highlightsBy", highlightsBy_);
+    showsStateBy_ = coder.decodeIntForKey("showsStateBy", showsStateBy_);
 }
 
 void NSButtonCell::setTitle(const std::string& title) {

@@ -34,11 +34,11 @@ void NSCell::initFromCoder(const NSCoder& coder) {
     } else if (coder.containsValueForKey("fontSize")) {
         font_ = NSFont::systemFontOfSize(coder.decodeDoubleForKey("fontSize"));
     }
-    alignment_ = static_cast<NSTextAlignment>(coder.decodeDoubleForKey("alignment", alignment_));
+    alignment_ = static_cast<NSTextAlignment>(coder.decodeIntForKey("alignment", alignment_));
     enabled_ = coder.decodeBoolForKey("enabled", true);
-    state_ = static_cast<NSControlStateValue>(coder.decodeDoubleForKey("state", 0));
+    state_ = static_cast<NSControlStateValue>(coder.decodeIntForKey("state", 0));
     bordered_ = coder.decodeBoolForKey("bordered", bordered_);
-    controlSize_ = static_cast<NSControlSize>(coder.decodeDoubleForKey("controlSize", 0));
+    controlSize_ = static_cast<NSControlSize>(coder.decodeIntForKey("controlSize", 0));
     if (coder.containsValueForKey("imageName")) {
         image_ = NSBundle::mainBundle()->imageForResource(coder.decodeStringForKey("imageName"));
     }

@@ -1,5 +1,8 @@
 #include "platform/appkit/NSCoder.h"
 
+#include <cmath>
+#include <limits>
+
 std::shared_ptr<NSCoder> NSCoder::coder() {
     return std::shared_ptr<NSCoder>(new NSCoder());
 }
@@ -27,6 +30,25 @@ bool NSCoder::decodeBoolForKey(std::string_view key, bool fallback) const {
 
 double NSCoder::decodeDoubleForKey(std::string_view key, double fallback) const {
     return decoded(key, fallback);
+}
+
+template <class Integer> Integer NSCoder::decodedWhole(std::string_view key, Integer fallback) const {
+    double value = decodeDoubleForKey(key, static_cast<double>(fallback));
+    // The bounds as doubles: the upper one is the first value past the range, exactly.
+    constexpr double lowest = static_cast<double>(std::numeric_limits<Integer>::min());
+    constexpr double pastHighest = -lowest;
+    if (!(value >= lowest && value < pastHighest) || std::trunc(value) != value) {
+        return fallback;
+    }
+    return static_cast<Integer>(value);
+}
+
+int NSCoder::decodeIntForKey(std::string_view key, int fallback) const {
+    return decodedWhole(key, fallback);
+}
+
+std::int64_t NSCoder::decodeIntegerForKey(std::string_view key, std::int64_t fallback) const {
+    return decodedWhole(key, fallback);
 }
 
 std::string NSCoder::decodeStringForKey(std::string_view key) const {

@@ -8,6 +8,7 @@
 #include "platform/appkit/NSGeometry.h"
 #include "platform/foundation/NSObject.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +36,9 @@ public:
     // A missing key, or a value of another kind, gives the fallback.
     bool decodeBoolForKey(std::string_view key, bool fallback = false) const;
     double decodeDoubleForKey(std::string_view key, double fallback = 0) const;
+    // A number that is not whole or does not fit also gives the fallback: archives come from files.
+    int decodeIntForKey(std::string_view key, int fallback = 0) const;
+    std::int64_t decodeIntegerForKey(std::string_view key, std::int64_t fallback = 0) const;
     std::string decodeStringForKey(std::string_view key) const;
     NSRect decodeRectForKey(std::string_view key, NSRect fallback = NSZeroRect) const;
     std::shared_ptr<NSObject> decodeObjectForKey(std::string_view key) const;
@@ -43,6 +47,7 @@ private:
     NSCoder() = default;
 
     template <class T> T decoded(std::string_view key, T fallback) const;
+    template <class Integer> Integer decodedWhole(std::string_view key, Integer fallback) const;
 
     std::map<std::string, Value, std::less<>> values_;
 };

@@ -20,7 +20,7 @@ std::shared_ptr<NSMenuItem> NSMenuItem::initWithCoder(const std::shared_ptr<NSCo
     auto item = initWithTitleActionKeyEquivalent(coder->decodeStringForKey("title"), "",
                                                  coder->decodeStringForKey("keyEquivalent"));
     item->enabled_ = coder->decodeBoolForKey("enabled", true);
-    item->tag_ = static_cast<std::int64_t>(coder->decodeDoubleForKey("tag"));
+    item->tag_ = coder->decodeIntegerForKey("tag");
     return item;
 }
 

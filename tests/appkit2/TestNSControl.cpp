@@ -6,6 +6,7 @@
 #include "platform/appkit/WindowEventRouter.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -117,6 +118,20 @@ TEST(NSButtonCell, ButtonTypesSetTheMasksTheCellDrawsBy) {
         EXPECT_EQ(cell->highlightsBy(), each.highlights) << each.type;
         EXPECT_EQ(cell->showsStateBy(), each.shows) << each.type;
     }
+}
+
+TEST(NSButtonCell, NumbersOfAnArchiveThatAreNoSettingKeepTheDefaults) {
+    auto coder = NSCoder::coder();
+    coder->encodeDoubleForKey(1e60, "bezelStyle");
+    coder->encodeDoubleForKey(2.5, "imagePosition");
+    coder->encodeDoubleForKey(-1e300, "highlightsBy");
+    coder->encodeDoubleForKey(std::numeric_limits<double>::quiet_NaN(), "alignment");
+    auto cell = NSButtonCell::initWithCoder(coder);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->bezelStyle(), NSBezelStyleRounded);
+    EXPECT_EQ(cell->imagePosition(), NSNoImage);
+    EXPECT_EQ(cell->highlightsBy(), NSButtonCell::initTextCell("t")->highlightsBy());
+    EXPECT_EQ(cell->alignment(), NSButtonCell::initTextCell("t")->alignment());
 }
 
 TEST(NSButtonCell, TheAttributedTitleFollowsThePlainOneUntilSet) {
