@@ -24,7 +24,12 @@ std::int64_t NSCollectionViewFlowLayout::columnsForWidth(CGFloat width) const {
     if (step <= 0) {
         return 1;
     }
-    return std::max<std::int64_t>(1, static_cast<std::int64_t>(std::floor(usable / step)));
+    // Sizes come from interface files: a tiny item could give more columns than an integer holds.
+    CGFloat fit = std::floor(usable / step);
+    if (!(fit >= 1)) {
+        return 1;
+    }
+    return static_cast<std::int64_t>(std::min<CGFloat>(fit, kMostColumns));
 }
 
 NSRect NSCollectionViewFlowLayout::frameForItem(std::int64_t item, CGFloat width) const {
@@ -52,10 +57,15 @@ std::int64_t NSCollectionViewFlowLayout::itemAtPoint(NSPoint point, std::int64_t
     if (stepX <= 0 || stepY <= 0 || point.x < sectionInset_.left || point.y < sectionInset_.top) {
         return -1;
     }
-    auto column = static_cast<std::int64_t>((point.x - sectionInset_.left) / stepX);
-    auto row = static_cast<std::int64_t>((point.y - sectionInset_.top) / stepY);
-    std::int64_t item = row * columns + column;
-    if (column >= columns || item >= count || !CGRectContainsPoint(frameForItem(item, width), point)) {
+    // Worked out in floating point first: a point far out must not overflow the integers.
+    CGFloat column = std::floor((point.x - sectionInset_.left) / stepX);
+    CGFloat row = std::floor((point.y - sectionInset_.top) / stepY);
+    if (!(column < static_cast<CGFloat>(columns)) ||
+        !(row * static_cast<CGFloat>(columns) + column < static_cast<CGFloat>(count))) {
+        return -1;
+    }
+    std::int64_t item = static_cast<std::int64_t>(row) * columns + static_cast<std::int64_t>(column);
+    if (item >= count || !CGRectContainsPoint(frameForItem(item, width), point)) {
         return -1;
     }
     return item;

@@ -40,6 +40,9 @@ public:
     std::int64_t itemAtPoint(NSPoint point, std::int64_t count, CGFloat width) const;
 
 private:
+    // More than any window shows; it keeps the column arithmetic within the integers.
+    static constexpr CGFloat kMostColumns = 1 << 20;
+
     NSCollectionViewFlowLayout() = default;
 
     NSSize itemSize_ = NSMakeSize(50, 50);

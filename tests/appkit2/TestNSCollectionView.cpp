@@ -1,6 +1,7 @@
 #include "TestCollectionSupport.h"
 #include "platform/appkit/WindowEventRouter.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +60,37 @@ struct Clicks {
     }
     std::string selection() const { return itemsOf(grid.grid->selectionIndexPaths()); }
 };
+
+// Item sizes and spacings come from interface files; whatever they are, the grid arithmetic
+// stays within the integers and finds no item where there is none.
+TEST(NSCollectionViewFlowLayout, ExtremeSizesAndPointsGiveNoItemRatherThanOverflow) {
+    struct Case {
+        NSSize itemSize;
+        NSPoint point;
+        std::int64_t count;
+        std::int64_t expected;
+    };
+    const CGFloat huge = 1e300;
+    const Case cases[] = {
+        {NSMakeSize(100, 100), NSMakePoint(150, 50), 10, 1},
+        {NSMakeSize(100, 100), NSMakePoint(huge, 50), 10, -1},
+        {NSMakeSize(100, 100), NSMakePoint(50, huge), 10, -1},
+        {NSMakeSize(100, 100), NSMakePoint(50, huge), INT64_MAX, -1},
+        {NSMakeSize(1e-300, 1e-300), NSMakePoint(50, 50), 10, -1},
+        {NSMakeSize(1e-300, 1e-300), NSMakePoint(0, 0), 10, 0},
+        {NSMakeSize(1e-300, 1e-300), NSMakePoint(1e-300 * 2.5, 0), INT64_MAX, 2},
+    };
+    for (const Case& each : cases) {
+        auto layout = NSCollectionViewFlowLayout::layout();
+        layout->setItemSize(each.itemSize);
+        layout->setMinimumInteritemSpacing(0);
+        layout->setMinimumLineSpacing(0);
+        layout->setSectionInset(NSEdgeInsets{0, 0, 0, 0});
+        EXPECT_GE(layout->columnsForWidth(450), 1);
+        EXPECT_EQ(layout->itemAtPoint(each.point, each.count, 450), each.expected)
+            << each.itemSize.width << " at " << each.point.x << ", " << each.point.y;
+    }
+}
 
 TEST(NSCollectionView, LaysOutItemsInRowsAndMakesOnlyThoseInView) {
     GridWindow grid;
