@@ -40,6 +40,10 @@ const std::shared_ptr<NSView>& NSViewController::view() {
 }
 
 void NSViewController::setView(const std::shared_ptr<NSView>& view) {
+    // A view replaced is no longer this controller's: its window changes must not reach it.
+    if (view_ && view_ != view) {
+        view_->setOwningController(nullptr);
+    }
     view_ = view;
     if (view_) {
         view_->setOwningController(sharedAs<NSViewController>());

@@ -90,6 +90,17 @@ TEST(NSViewController, AppearsEachTimeItsViewEntersAWindow) {
     EXPECT_EQ(screen->button->window(), nullptr);
 }
 
+TEST(NSViewController, AViewItReplacedNoLongerTellsItOfWindows) {
+    auto window = makeWindow();
+    auto screen = RecordingController::init("ZKVCircleView");
+    std::shared_ptr<NSView> first = screen->view();
+    screen->setView(NSView::initWithFrame(NSMakeRect(0, 0, 10, 10)));
+    screen->events.clear();
+    window->contentView()->addSubview(first);
+    first->removeFromSuperview();
+    EXPECT_TRUE(screen->events.empty());
+}
+
 TEST(NSViewController, ChildControllersJoinAndLeave) {
     auto parent = NSViewController::initWithNibNameBundle(std::nullopt, nullptr);
     auto other = NSViewController::initWithNibNameBundle(std::nullopt, nullptr);
