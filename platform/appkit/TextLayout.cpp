@@ -13,9 +13,10 @@ namespace zkv {
 
 namespace {
 
-// The original's default text attributes: Helvetica 12 in black.
+// The original's default text attributes: Helvetica 12 in black. The system font is Helvetica
+// and, unlike a font asked for by name, is there even when fontconfig finds no font at all.
 const FontDescriptor& defaultFont() {
-    static const FontDescriptor font = NSFont::fontWithNameSize("Helvetica", 12)->descriptor();
+    static const FontDescriptor font = NSFont::systemFontOfSize(12)->descriptor();
     return font;
 }
 
