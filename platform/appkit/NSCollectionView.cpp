@@ -154,7 +154,13 @@ void NSCollectionView::deleteItemsAtIndexPaths(const NSIndexPathSet& indexPaths)
     count_ = source ? std::max<std::int64_t>(
                           0, source->collectionViewNumberOfItemsInSection(sharedAs<NSCollectionView>(), 0))
                     : 0;
-    std::erase_if(visible_, [this](const auto& entry) { return entry.first >= count_; });
+    std::erase_if(visible_, [this](const auto& entry) {
+        bool gone = entry.first >= count_;
+        if (gone) {
+            enqueue(entry.second);
+        }
+        return gone;
+    });
     scrollToOffset(scrollOffset());
 }
 

@@ -274,6 +274,15 @@ TEST(NSCollectionView, DeleteDropsTheItemsAndMovesTheRestUp) {
     EXPECT_TRUE(clicks.grid.grid->visibleItems().empty());
 }
 
+TEST(NSCollectionView, ItemsPastTheNewCountLeaveTheViewWhenTheSourceDropsMoreThanWasDeleted) {
+    GridWindow grid;
+    ASSERT_EQ(grid.grid->subviews().size(), 6u);
+    grid.source->count = 3;
+    grid.grid->deleteItemsAtIndexPaths({NSIndexPath::indexPathForItemInSection(0, 0)});
+    EXPECT_EQ(grid.grid->visibleItems().size(), 3u);
+    EXPECT_EQ(grid.grid->subviews().size(), 3u);
+}
+
 TEST(NSCollectionView, ProgrammaticSelectionTellsTheDelegateNothing) {
     Clicks clicks;
     clicks.grid.grid->setSelectionIndexPaths(
