@@ -21,6 +21,7 @@ NSWindow::~NSWindow() = default;
 const std::shared_ptr<NSView>& NSWindow::contentView() {
     // The window cannot hand itself out while it is being made: the view learns of it here.
     if (contentView_ && contentView_->window().get() != this) {
+        contentView_->setNextResponder(sharedAs<NSWindow>());
         contentView_->moveToWindow(sharedAs<NSWindow>());
     }
     return contentView_;

@@ -18,6 +18,8 @@ TEST(NSWindow, ContentViewHasTheContentSizeAndKnowsItsWindow) {
     ASSERT_NE(content, nullptr);
     EXPECT_TRUE(CGRectEqualToRect(content->frame(), NSMakeRect(0, 0, 450, 600)));
     EXPECT_EQ(content->window(), window);
+    // An action without a target climbs from the content view to the window.
+    EXPECT_EQ(content->nextResponder(), window);
     EXPECT_EQ(window->styleMask(), NSWindowStyleMaskTitled | NSWindowStyleMaskClosable);
 }
 
