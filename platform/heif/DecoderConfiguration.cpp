@@ -69,25 +69,26 @@ void takeInStreamOrder(std::vector<NalArray> arrays, DecoderConfiguration& confi
     take([](unsigned type) { return type == hevcSuffixSei; }, configuration.trailingUnits);
 }
 
-} // namespace
-
-DecoderConfiguration parseHevcConfiguration(ByteReader& reader) {
-    // configurationVersion, profile, compatibility flags, constraint flags, level, segmentation,
-    // parallelism, chroma format, bit depths and frame rate come before the length size.
-    reader.skip(21);
+// hvcC and lhvC differ only in the fields before the length size.
+DecoderConfiguration hevcFamilyConfiguration(ByteReader& reader, std::size_t bytesBeforeLengthSize) {
+    reader.skip(bytesBeforeLengthSize);
     DecoderConfiguration configuration;
     configuration.nalLengthSize = nalLengthSize(reader, reader.u8());
     takeInStreamOrder(hevcNalArrays(reader), configuration);
     return configuration;
 }
 
+} // namespace
+
+DecoderConfiguration parseHevcConfiguration(ByteReader& reader) {
+    // configurationVersion, profile, compatibility flags, constraint flags, level, segmentation,
+    // parallelism, chroma format, bit depths and frame rate come before the length size.
+    return hevcFamilyConfiguration(reader, 21);
+}
+
 DecoderConfiguration parseLayeredHevcConfiguration(ByteReader& reader) {
     // configurationVersion, segmentation and parallelism come before the length size.
-    reader.skip(4);
-    DecoderConfiguration configuration;
-    configuration.nalLengthSize = nalLengthSize(reader, reader.u8());
-    takeInStreamOrder(hevcNalArrays(reader), configuration);
-    return configuration;
+    return hevcFamilyConfiguration(reader, 4);
 }
 
 DecoderConfiguration parseAvcConfiguration(ByteReader& reader) {
