@@ -1,6 +1,6 @@
 #include "platform/appkit/NSAnimationContext.h"
 
-#include "platform/appkit/CATransaction.h"
+#include "platform/quartzcore/CATransaction.h"
 
 void NSAnimationContext::runAnimationGroup(const Changes& changes) {
     runAnimationGroupCompletionHandler(changes, nullptr);

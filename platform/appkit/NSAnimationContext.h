@@ -11,8 +11,8 @@
 //         [=] { oldView->removeFromSuperview(); });
 #pragma once
 
-#include "platform/appkit/CABase.h"
-#include "platform/appkit/CAMediaTimingFunction.h"
+#include "platform/quartzcore/CABase.h"
+#include "platform/quartzcore/CAMediaTimingFunction.h"
 #include "platform/foundation/NSObject.h"
 
 #include <functional>

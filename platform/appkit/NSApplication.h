@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/appkit/NSApplicationDelegate.h"
-#include "platform/appkit/NSResponder.h"
+#include "platform/appkit/events/NSResponder.h"
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 //     0.7)->CGColor());
 #pragma once
 
-#include "platform/appkit/AnimatableValue.h"
+#include "platform/quartzcore/AnimatableValue.h"
 #include "platform/cg/CGColor.h"
 #include "platform/foundation/NSObject.h"
 

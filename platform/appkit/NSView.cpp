@@ -1,9 +1,9 @@
 #include "platform/appkit/NSView.h"
 
-#include "platform/appkit/DisplayLink.h"
+#include "platform/quartzcore/DisplayLink.h"
 #include "platform/appkit/NSViewController.h"
 #include "platform/appkit/ViewAnimator.h"
-#include "platform/appkit/ViewArchive.h"
+#include "platform/appkit/nib/ViewArchive.h"
 
 #include <algorithm>
 #include <cassert>

@@ -12,11 +12,11 @@
 // needs it shared (adding subviews).
 #pragma once
 
-#include "platform/appkit/AnimationSet.h"
-#include "platform/appkit/CALayer.h"
-#include "platform/appkit/NSCoder.h"
+#include "platform/quartzcore/AnimationSet.h"
+#include "platform/quartzcore/CALayer.h"
+#include "platform/appkit/nib/NSCoder.h"
 #include "platform/appkit/NSGraphics.h"
-#include "platform/appkit/NSResponder.h"
+#include "platform/appkit/events/NSResponder.h"
 
 #include <memory>
 #include <string_view>

@@ -3,8 +3,8 @@
 // viewDidLoad once, hears when the view enters and leaves the window, and holds child controllers.
 #pragma once
 
-#include "platform/appkit/NSCoder.h"
-#include "platform/appkit/NSResponder.h"
+#include "platform/appkit/nib/NSCoder.h"
+#include "platform/appkit/events/NSResponder.h"
 #include "platform/appkit/NSView.h"
 
 #include <functional>

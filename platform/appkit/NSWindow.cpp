@@ -1,6 +1,6 @@
 #include "platform/appkit/NSWindow.h"
 
-#include "platform/appkit/DisplayLink.h"
+#include "platform/quartzcore/DisplayLink.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSScreen.h"
 

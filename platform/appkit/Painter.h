@@ -4,7 +4,7 @@
 // transform, clip, shadow and alpha across save() and restore().
 #pragma once
 
-#include "platform/appkit/AnimatableValue.h"
+#include "platform/quartzcore/AnimatableValue.h"
 #include "platform/appkit/NSGraphics.h"
 #include "platform/cg/CGImage.h"
 

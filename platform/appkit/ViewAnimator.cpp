@@ -1,6 +1,6 @@
 #include "platform/appkit/ViewAnimator.h"
 
-#include "platform/appkit/CATransaction.h"
+#include "platform/quartzcore/CATransaction.h"
 #include "platform/appkit/NSView.h"
 
 namespace zkv {

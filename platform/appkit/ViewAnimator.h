@@ -2,7 +2,7 @@
 // animate what is drawn from the value shown now, over the current animation context's duration.
 #pragma once
 
-#include "platform/appkit/AnimatableValue.h"
+#include "platform/quartzcore/AnimatableValue.h"
 #include "platform/appkit/NSGeometry.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
-#include "AnimationTestClock.h"
-#include "platform/appkit/CAShapeLayer.h"
+#include "tests/quartzcore/AnimationTestClock.h"
+#include "platform/quartzcore/CAShapeLayer.h"
 #include "platform/appkit/NSAnimationContext.h"
 #include "platform/appkit/NSColor.h"
 #include "platform/appkit/NSView.h"

@@ -5,8 +5,8 @@
 // media time.
 #pragma once
 
-#include "platform/appkit/CALayer.h"
-#include "platform/appkit/CAShapeLayer.h"
+#include "platform/quartzcore/CALayer.h"
+#include "platform/quartzcore/CAShapeLayer.h"
 #include "platform/appkit/NSView.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/qt/RasterCache.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/appkit/NSWindow.h"
-#include "platform/appkit/WindowEventRouter.h"
+#include "platform/appkit/events/WindowEventRouter.h"
 
 #include <QObject>
 #include <QPointF>

@@ -1,6 +1,6 @@
 #include "platform/appkit/qt/FrameClock.h"
 
-#include "platform/appkit/AnimationScheduler.h"
+#include "platform/quartzcore/AnimationScheduler.h"
 
 #include <QWidget>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "platform/appkit/qt/HostWindow.h"
 
-#include "platform/appkit/CABase.h"
+#include "platform/quartzcore/CABase.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/qt/EventTranslator.h"
 #include "platform/appkit/qt/FrameClock.h"

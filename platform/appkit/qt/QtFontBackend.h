@@ -1,7 +1,7 @@
 // Font metrics from the real fonts through Qt, and the Qt font for a resolved face.
 #pragma once
 
-#include "platform/appkit/FontBackend.h"
+#include "platform/appkit/text/FontBackend.h"
 
 #include <QFont>
 

@@ -1,7 +1,7 @@
 #include "platform/appkit/qt/QtMainMenu.h"
 
 #include "platform/appkit/NSApplication.h"
-#include "platform/appkit/NSMenu.h"
+#include "platform/appkit/events/NSMenu.h"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
 #include "platform/appkit/qt/QtMenuPresenter.h"
 
-#include "platform/appkit/NSMenu.h"
+#include "platform/appkit/events/NSMenu.h"
 #include "platform/appkit/NSWindow.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // Shows NSMenus as QMenus at the view's place on screen, modally until they close.
 #pragma once
 
-#include "platform/appkit/MenuPresenter.h"
+#include "platform/appkit/events/MenuPresenter.h"
 
 class QMenu;
 

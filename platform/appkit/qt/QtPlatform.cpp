@@ -1,7 +1,7 @@
 #include "platform/appkit/qt/QtPlatform.h"
 
-#include "platform/appkit/DisplayLink.h"
-#include "platform/appkit/FontBackend.h"
+#include "platform/quartzcore/DisplayLink.h"
+#include "platform/appkit/text/FontBackend.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSScreen.h"
 #include "platform/appkit/WindowHost.h"

@@ -3,7 +3,7 @@
 // layer below it changes or animates.
 #pragma once
 
-#include "platform/appkit/CALayer.h"
+#include "platform/quartzcore/CALayer.h"
 
 #include <QImage>
 #include <cstdint>

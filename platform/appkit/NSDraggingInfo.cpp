@@ -1,8 +1,0 @@
-#include "platform/appkit/NSDraggingInfo.h"
-
-std::shared_ptr<NSDraggingInfo> NSDraggingInfo::info(std::shared_ptr<NSPasteboard> pasteboard,
-                                                     const std::shared_ptr<NSWindow>& window,
-                                                     NSDragOperation sourceOperationMask) {
-    return std::shared_ptr<NSDraggingInfo>(
-        new NSDraggingInfo(std::move(pasteboard), window, sourceOperationMask));
-}

@@ -1,5 +1,0 @@
-#include "platform/appkit/NSMutableParagraphStyle.h"
-
-std::shared_ptr<NSMutableParagraphStyle> NSMutableParagraphStyle::paragraphStyle() {
-    return std::shared_ptr<NSMutableParagraphStyle>(new NSMutableParagraphStyle());
-}

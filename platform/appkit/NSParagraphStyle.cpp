@@ -1,6 +1,0 @@
-#include "platform/appkit/NSParagraphStyle.h"
-
-std::shared_ptr<NSParagraphStyle> NSParagraphStyle::defaultParagraphStyle() {
-    static const std::shared_ptr<NSParagraphStyle> style(new NSParagraphStyle());
-    return style;
-}

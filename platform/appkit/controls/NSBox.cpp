@@ -1,0 +1,78 @@
+#include "platform/appkit/controls/NSBox.h"
+
+#include "platform/appkit/NSBezierPath.h"
+#include "platform/appkit/nib/ViewArchive.h"
+
+std::shared_ptr<NSBox> NSBox::initWithFrame(NSRect frame) {
+    return std::shared_ptr<NSBox>(new NSBox(frame));
+}
+
+std::shared_ptr<NSBox> NSBox::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
+    std::shared_ptr<NSBox> box = initWithFrame(coder->decodeRectForKey("frame"));
+    zkv::decodeViewArchive(*box, *coder);
+    box->boxType_ = static_cast<NSBoxType>(coder->decodeIntForKey("boxType", NSBoxPrimary));
+    if (auto color = zkv::decodeColor(*coder, "fillColor")) {
+        box->fillColor_ = color;
+    }
+    if (auto color = zkv::decodeColor(*coder, "borderColor")) {
+        box->borderColor_ = color;
+    }
+    box->borderWidth_ = coder->decodeDoubleForKey("borderWidth", 1);
+    box->cornerRadius_ = coder->decodeDoubleForKey("cornerRadius", 0);
+    box->transparent_ = coder->decodeBoolForKey("transparent");
+    return box;
+}
+
+void NSBox::setBoxType(NSBoxType type) {
+    boxType_ = type;
+    setNeedsDisplay(true);
+}
+
+void NSBox::setFillColor(const std::shared_ptr<NSColor>& color) {
+    fillColor_ = color ? color : NSColor::clearColor();
+    setNeedsDisplay(true);
+}
+
+void NSBox::setBorderColor(const std::shared_ptr<NSColor>& color) {
+    borderColor_ = color ? color : NSColor::clearColor();
+    setNeedsDisplay(true);
+}
+
+void NSBox::setBorderWidth(CGFloat width) {
+    borderWidth_ = width;
+    setNeedsDisplay(true);
+}
+
+void NSBox::setCornerRadius(CGFloat radius) {
+    cornerRadius_ = radius;
+    setNeedsDisplay(true);
+}
+
+void NSBox::setTransparent(bool transparent) {
+    transparent_ = transparent;
+    setNeedsDisplay(true);
+}
+
+void NSBox::drawRect(NSRect) {
+    if (transparent_) {
+        return;
+    }
+    if (boxType_ == NSBoxSeparator) {
+        borderColor_->setFill();
+        NSBezierPath::bezierPathWithRect(
+            NSMakeRect(0, bounds().size.height / 2 - 0.5, bounds().size.width, 1))
+            ->fill();
+        return;
+    }
+    // The border lies inside the bounds.
+    CGFloat inset = borderWidth_ / 2;
+    auto path = NSBezierPath::bezierPathWithRoundedRectXRadiusYRadius(CGRectInset(bounds(), inset, inset),
+                                                                      cornerRadius_, cornerRadius_);
+    fillColor_->setFill();
+    path->fill();
+    if (borderWidth_ > 0) {
+        path->setLineWidth(borderWidth_);
+        borderColor_->setStroke();
+        path->stroke();
+    }
+}

@@ -1,0 +1,71 @@
+// A view that shows a cell and sends an action by name to its target. Pressing highlights the
+// cell while the pointer stays inside; releasing inside sends the action. Flipped, as the
+// original's controls are.
+#pragma once
+
+#include "platform/appkit/controls/NSCell.h"
+#include "platform/appkit/NSView.h"
+
+#include <memory>
+#include <string>
+
+class NSControl : public NSView {
+public:
+    const std::shared_ptr<NSCell>& cell() const { return cell_; }
+    // The cell's controlView becomes this control.
+    void setCell(const std::shared_ptr<NSCell>& cell);
+
+    std::shared_ptr<NSObject> target() const { return target_.lock(); }
+    void setTarget(const std::shared_ptr<NSObject>& target) { target_ = target; }
+    // The selector name; empty for none.
+    const std::string& action() const { return action_; }
+    void setAction(const std::string& action) { action_ = action; }
+    // Performs `action` on `target` with this control as the argument, or on the first responder
+    // of the chain from this control that answers it when there is no target.
+    bool sendActionTo(const std::string& action, const std::shared_ptr<NSObject>& target);
+
+    bool isEnabled() const { return cell_->isEnabled(); }
+    void setEnabled(bool enabled) { cell_->setEnabled(enabled); }
+    std::string stringValue() const { return cell_->stringValue(); }
+    void setStringValue(const std::string& value) { cell_->setStringValue(value); }
+    const std::shared_ptr<NSFont>& font() const { return cell_->font(); }
+    void setFont(const std::shared_ptr<NSFont>& font) { cell_->setFont(font); }
+    NSTextAlignment alignment() const { return cell_->alignment(); }
+    void setAlignment(NSTextAlignment alignment) { cell_->setAlignment(alignment); }
+    NSControlSize controlSize() const { return cell_->controlSize(); }
+    void setControlSize(NSControlSize size) { cell_->setControlSize(size); }
+
+    bool isFlipped() const override { return true; }
+    void drawRect(NSRect dirtyRect) override;
+
+    void mouseDown(const std::shared_ptr<NSEvent>& event) override;
+    void mouseDragged(const std::shared_ptr<NSEvent>& event) override;
+    void mouseUp(const std::shared_ptr<NSEvent>& event) override;
+
+protected:
+    NSControl(NSRect frame, std::shared_ptr<NSCell> cell);
+
+    // The cell under "cell" when the file gives one of class Cell, else one made by Cell from the
+    // control's own archive; none when "cell" holds an object of another class.
+    template <class Cell> static std::shared_ptr<Cell> cellFromCoder(const std::shared_ptr<NSCoder>& coder) {
+        if (!coder->containsValueForKey("cell")) {
+            return Cell::initWithCoder(coder);
+        }
+        return std::dynamic_pointer_cast<Cell>(coder->decodeObjectForKey("cell"));
+    }
+    // Called by the constructor's callers once the control is held: joins the cell to it and
+    // reads the view's own archive keys.
+    void initFromCoder(const NSCoder& coder);
+    void adoptCell();
+    // Sent when the press ends inside the control; by default sends the action.
+    virtual void clickedInside();
+    bool isTracking() const { return tracking_; }
+
+private:
+    bool containsEvent(const NSEvent& event) const;
+
+    std::shared_ptr<NSCell> cell_;
+    std::weak_ptr<NSObject> target_;
+    std::string action_;
+    bool tracking_ = false;
+};

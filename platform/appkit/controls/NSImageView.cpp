@@ -1,0 +1,39 @@
+#include "platform/appkit/controls/NSImageView.h"
+
+#include "platform/appkit/controls/ImageDrawing.h"
+#include "platform/appkit/nib/NSBundle.h"
+#include "platform/appkit/nib/ViewArchive.h"
+
+std::shared_ptr<NSImageView> NSImageView::initWithFrame(NSRect frame) {
+    return std::shared_ptr<NSImageView>(new NSImageView(frame));
+}
+
+std::shared_ptr<NSImageView> NSImageView::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
+    std::shared_ptr<NSImageView> view = initWithFrame(coder->decodeRectForKey("frame"));
+    zkv::decodeViewArchive(*view, *coder);
+    if (coder->containsValueForKey("imageName")) {
+        view->image_ = NSBundle::mainBundle()->imageForResource(coder->decodeStringForKey("imageName"));
+    }
+    return view;
+}
+
+std::shared_ptr<NSImageView> NSImageView::imageViewWithImage(const std::shared_ptr<NSImage>& image) {
+    std::shared_ptr<NSImageView> view =
+        initWithFrame(NSRect{NSZeroPoint, image ? image->size() : NSZeroSize});
+    view->image_ = image;
+    return view;
+}
+
+void NSImageView::setImage(const std::shared_ptr<NSImage>& image) {
+    if (image != image_) {
+        image_ = image;
+        setNeedsDisplay(true);
+    }
+}
+
+void NSImageView::drawRect(NSRect) {
+    if (image_) {
+        zkv::drawImageInRect(*image_, zkv::aspectFitRect(image_->size(), bounds()),
+                             NSCompositingOperationSourceOver, 1);
+    }
+}

@@ -1,0 +1,37 @@
+// A button that opens its cell's menu on a press and selects the item chosen there, then sends
+// its action. Its cell is an NSPopUpButtonCell or a subclass named in the interface file.
+#pragma once
+
+#include "platform/appkit/controls/NSButton.h"
+#include "platform/appkit/controls/NSPopUpButtonCell.h"
+
+class NSPopUpButton final : public NSButton {
+public:
+    static std::shared_ptr<NSPopUpButton> initWithFramePullsDown(NSRect frame, bool pullsDown);
+    static std::shared_ptr<NSPopUpButton> initWithCoder(const std::shared_ptr<NSCoder>& coder);
+
+    std::shared_ptr<NSPopUpButtonCell> popUpCell() const {
+        return std::static_pointer_cast<NSPopUpButtonCell>(cell());
+    }
+    bool pullsDown() const { return popUpCell()->pullsDown(); }
+    void setPullsDown(bool pullsDown) { popUpCell()->setPullsDown(pullsDown); }
+    const std::shared_ptr<NSMenu>& menu() const { return popUpCell()->menu(); }
+    void removeAllItems() { popUpCell()->removeAllItems(); }
+    void addItemWithTitle(const std::string& title) { popUpCell()->addItemWithTitle(title); }
+    void addItemsWithTitles(const std::vector<std::string>& titles) {
+        popUpCell()->addItemsWithTitles(titles);
+    }
+    std::vector<std::string> itemTitles() const { return popUpCell()->itemTitles(); }
+    std::size_t numberOfItems() const { return popUpCell()->numberOfItems(); }
+    std::int64_t indexOfSelectedItem() const { return popUpCell()->indexOfSelectedItem(); }
+    std::shared_ptr<NSMenuItem> selectedItem() const { return popUpCell()->selectedItem(); }
+    std::string titleOfSelectedItem() const { return popUpCell()->titleOfSelectedItem(); }
+    void selectItemAtIndex(std::int64_t index) { popUpCell()->selectItemAtIndex(index); }
+    void selectItemWithTitle(const std::string& title) { popUpCell()->selectItemWithTitle(title); }
+
+    // Opens the menu under the button and returns when it closes.
+    void mouseDown(const std::shared_ptr<NSEvent>& event) override;
+
+private:
+    NSPopUpButton(NSRect frame, std::shared_ptr<NSPopUpButtonCell> cell) : NSButton(frame, std::move(cell)) {}
+};

@@ -1,0 +1,85 @@
+#include "platform/appkit/controls/NSTextField.h"
+
+#include "platform/appkit/NSBezierPath.h"
+#include "platform/appkit/text/NSMutableParagraphStyle.h"
+#include "platform/appkit/nib/ViewArchive.h"
+
+std::shared_ptr<NSTextField> NSTextField::initWithFrame(NSRect frame) {
+    std::shared_ptr<NSTextField> field(new NSTextField(frame, NSCell::initTextCell("")));
+    field->adoptCell();
+    return field;
+}
+
+std::shared_ptr<NSTextField> NSTextField::labelWithString(const std::string& string) {
+    std::shared_ptr<NSTextField> field = initWithFrame(NSZeroRect);
+    field->setStringValue(string);
+    field->setFrameSize(field->attributedStringValue()->size());
+    return field;
+}
+
+std::shared_ptr<NSTextField> NSTextField::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
+    std::shared_ptr<NSTextField> field(
+        new NSTextField(coder->decodeRectForKey("frame"), NSCell::initWithCoder(coder)));
+    field->initFromCoder(*coder);
+    if (coder->containsValueForKey("stringValue")) {
+        field->setStringValue(coder->decodeStringForKey("stringValue"));
+    }
+    if (auto color = zkv::decodeColor(*coder, "textColor")) {
+        field->textColor_ = color;
+    }
+    if (auto color = zkv::decodeColor(*coder, "backgroundColor")) {
+        field->backgroundColor_ = color;
+    }
+    field->drawsBackground_ = coder->decodeBoolForKey("drawsBackground");
+    return field;
+}
+
+void NSTextField::setStringValue(const std::string& value) {
+    attributed_.reset();
+    NSControl::setStringValue(value);
+    setNeedsDisplay(true);
+}
+
+std::shared_ptr<NSAttributedString> NSTextField::attributedStringValue() const {
+    if (attributed_) {
+        return attributed_;
+    }
+    auto style = NSMutableParagraphStyle::paragraphStyle();
+    style->setAlignment(alignment());
+    NSAttributes attributes{{std::string(NSParagraphStyleAttributeName), style},
+                            {std::string(NSForegroundColorAttributeName), textColor_}};
+    if (font()) {
+        attributes.emplace(NSFontAttributeName, font());
+    }
+    return NSAttributedString::initWithStringAttributes(stringValue(), std::move(attributes));
+}
+
+void NSTextField::setAttributedStringValue(const std::shared_ptr<NSAttributedString>& value) {
+    NSControl::setStringValue(value ? value->string() : std::string());
+    attributed_ = value;
+    setNeedsDisplay(true);
+}
+
+void NSTextField::setTextColor(const std::shared_ptr<NSColor>& color) {
+    textColor_ = color ? color : NSColor::blackColor();
+    setNeedsDisplay(true);
+}
+
+void NSTextField::setBackgroundColor(const std::shared_ptr<NSColor>& color) {
+    backgroundColor_ = color ? color : NSColor::clearColor();
+    setNeedsDisplay(true);
+}
+
+void NSTextField::setDrawsBackground(bool draws) {
+    drawsBackground_ = draws;
+    setNeedsDisplay(true);
+}
+
+void NSTextField::drawRect(NSRect) {
+    if (drawsBackground_) {
+        backgroundColor_->setFill();
+        NSBezierPath::bezierPathWithRect(bounds())->fill();
+    }
+    // The original's labels keep their text two points in from either side.
+    attributedStringValue()->drawInRect(CGRectInset(bounds(), 2, 0));
+}

@@ -1,0 +1,54 @@
+#include "platform/appkit/text/NSFont.h"
+
+#include "platform/appkit/text/FontBackend.h"
+#include "platform/appkit/text/FontResolver.h"
+
+namespace {
+
+// The original's interface font is a Helvetica-like grotesque; fontconfig maps this family to
+// its metric-compatible stand-in.
+constexpr const char* kSystemFamily = "Helvetica";
+
+} // namespace
+
+std::shared_ptr<NSFont> NSFont::fontWithNameSize(const std::string& name, CGFloat size) {
+    if (name.empty() || !(size > 0)) {
+        return nullptr;
+    }
+    zkv::FontRequest request = zkv::FontResolver::parsePostScriptName(name);
+    zkv::FontDescriptor descriptor = zkv::FontResolver::resolve(request, size);
+    if (descriptor.family.empty()) {
+        return nullptr;
+    }
+    return std::shared_ptr<NSFont>(new NSFont(name, std::move(descriptor)));
+}
+
+std::shared_ptr<NSFont> NSFont::systemFontOfSize(CGFloat size) {
+    return make(kSystemFamily, 400, size);
+}
+
+std::shared_ptr<NSFont> NSFont::boldSystemFontOfSize(CGFloat size) {
+    return make(kSystemFamily, 700, size);
+}
+
+std::shared_ptr<NSFont> NSFont::make(const std::string& family, int weight, CGFloat size) {
+    if (!(size > 0)) {
+        size = 13;
+    }
+    zkv::FontDescriptor descriptor =
+        zkv::FontResolver::resolve(zkv::FontRequest{family, weight, false}, size);
+    return std::shared_ptr<NSFont>(new NSFont(family, std::move(descriptor)));
+}
+
+CGFloat NSFont::ascender() const {
+    return zkv::FontBackend::current().metrics(descriptor_).ascender;
+}
+
+CGFloat NSFont::descender() const {
+    return -zkv::FontBackend::current().metrics(descriptor_).descender;
+}
+
+CGFloat NSFont::lineHeight() const {
+    zkv::FontMetrics metrics = zkv::FontBackend::current().metrics(descriptor_);
+    return metrics.ascender + metrics.descender + metrics.leading;
+}

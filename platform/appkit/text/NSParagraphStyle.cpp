@@ -1,0 +1,6 @@
+#include "platform/appkit/text/NSParagraphStyle.h"
+
+std::shared_ptr<NSParagraphStyle> NSParagraphStyle::defaultParagraphStyle() {
+    static const std::shared_ptr<NSParagraphStyle> style(new NSParagraphStyle());
+    return style;
+}

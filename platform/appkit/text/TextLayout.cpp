@@ -1,0 +1,120 @@
+#include "platform/appkit/text/TextLayout.h"
+
+#include "platform/appkit/text/FontBackend.h"
+#include "platform/appkit/NSColor.h"
+#include "platform/appkit/text/NSFont.h"
+#include "platform/appkit/NSGraphicsContext.h"
+#include "platform/appkit/text/TextEncoding.h"
+#include "platform/foundation/NSNumber.h"
+
+#include <algorithm>
+
+namespace zkv {
+
+namespace {
+
+// The original's default text attributes: Helvetica 12 in black. The system font is Helvetica
+// and, unlike a font asked for by name, is there even when fontconfig finds no font at all.
+const FontDescriptor& defaultFont() {
+    static const FontDescriptor font = NSFont::systemFontOfSize(12)->descriptor();
+    return font;
+}
+
+template <class T> std::shared_ptr<T> attribute(const NSAttributes& attributes, std::string_view name) {
+    auto found = attributes.find(name);
+    return found != attributes.end() ? std::dynamic_pointer_cast<T>(found->second) : nullptr;
+}
+
+double alignedX(const TextLayout::Line& line, NSRect rect) {
+    switch (line.alignment) {
+    case NSTextAlignmentRight:
+        return CGRectGetMaxX(rect) - line.width;
+    case NSTextAlignmentCenter:
+        return rect.origin.x + (rect.size.width - line.width) / 2;
+    default:
+        return rect.origin.x;
+    }
+}
+
+} // namespace
+
+TextLayout::TextLayout(const NSAttributedString& text) {
+    Line line;
+    for (const NSAttributedString::Run& run : text.runs()) {
+        std::u16string_view rest = run.text;
+        for (std::size_t breakAt = rest.find(u'\n'); breakAt != std::u16string_view::npos;
+             breakAt = rest.find(u'\n')) {
+            addFragment(line, rest.substr(0, breakAt), *run.attributes);
+            finishLine(line);
+            rest.remove_prefix(breakAt + 1);
+        }
+        addFragment(line, rest, *run.attributes);
+    }
+    finishLine(line);
+}
+
+void TextLayout::addFragment(Line& line, std::u16string_view text, const NSAttributes& attributes) {
+    if (line.fragments.empty()) {
+        std::shared_ptr<NSParagraphStyle> style =
+            attribute<NSParagraphStyle>(attributes, NSParagraphStyleAttributeName);
+        line.alignment = style ? style->alignment() : NSTextAlignmentNatural;
+    }
+    Fragment fragment;
+    std::shared_ptr<NSFont> font = attribute<NSFont>(attributes, NSFontAttributeName);
+    fragment.font = font ? font->descriptor() : defaultFont();
+    std::shared_ptr<NSColor> color = attribute<NSColor>(attributes, NSForegroundColorAttributeName);
+    fragment.color = color ? color->rgba() : RGBA{0, 0, 0, 1};
+    std::shared_ptr<NSNumber> kern = attribute<NSNumber>(attributes, NSKernAttributeName);
+    fragment.kern = kern ? kern->doubleValue() : 0;
+    FontMetrics metrics = FontBackend::current().metrics(fragment.font);
+    line.ascender = std::max(line.ascender, metrics.ascender);
+    line.descender = std::max(line.descender, metrics.descender + metrics.leading);
+    if (text.empty()) {
+        return;
+    }
+    fragment.utf8 = utf8FromUtf16(text);
+    fragment.width = FontBackend::current().advance(fragment.utf8, fragment.font, fragment.kern);
+    line.width += fragment.width;
+    line.fragments.push_back(std::move(fragment));
+}
+
+void TextLayout::finishLine(Line& line) {
+    if (line.ascender == 0 && line.descender == 0) {
+        FontMetrics metrics = FontBackend::current().metrics(defaultFont());
+        line.ascender = metrics.ascender;
+        line.descender = metrics.descender + metrics.leading;
+    }
+    lines_.push_back(std::move(line));
+    line = Line{};
+}
+
+NSSize TextLayout::size() const {
+    NSSize size = NSZeroSize;
+    for (const Line& line : lines_) {
+        size.width = std::max(size.width, line.width);
+        size.height += line.ascender + line.descender;
+    }
+    return size;
+}
+
+void TextLayout::drawInRect(NSRect rect) const {
+    std::shared_ptr<NSGraphicsContext> context = NSGraphicsContext::currentContext();
+    if (!context) {
+        return;
+    }
+    bool flipped = context->isFlipped();
+    double top = flipped ? CGRectGetMinY(rect) : CGRectGetMaxY(rect);
+    double down = flipped ? 1 : -1;
+    for (const Line& line : lines_) {
+        double baseline = top + down * line.ascender;
+        double x = alignedX(line, rect);
+        for (const Fragment& fragment : line.fragments) {
+            context->painter().drawText(fragment.utf8, fragment.font, fragment.color, fragment.kern,
+                                        CGPointMake(x, baseline));
+            x += fragment.width;
+        }
+        top += down * (line.ascender + line.descender);
+    }
+}
+
+} // namespace zkv

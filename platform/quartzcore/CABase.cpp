@@ -1,0 +1,7 @@
+#include "platform/quartzcore/CABase.h"
+
+#include "platform/quartzcore/AnimationClock.h"
+
+CFTimeInterval CACurrentMediaTime() {
+    return zkv::AnimationClock::now();
+}

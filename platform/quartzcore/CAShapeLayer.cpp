@@ -1,0 +1,103 @@
+#include "platform/quartzcore/CAShapeLayer.h"
+
+std::shared_ptr<CAShapeLayer> CAShapeLayer::layer() {
+    return std::shared_ptr<CAShapeLayer>(new CAShapeLayer());
+}
+
+CAShapeLayer::CAShapeLayer() : fillColor_(CGColorCreateGenericRGB(0, 0, 0, 1)) {
+}
+
+CAShapeLayer::~CAShapeLayer() {
+    CGPathRelease(path_);
+    CGColorRelease(fillColor_);
+    CGColorRelease(strokeColor_);
+}
+
+void CAShapeLayer::setPath(CGPathRef path) {
+    if (path == path_) {
+        return;
+    }
+    CGPathRetain(path);
+    CGPathRelease(path_);
+    path_ = path;
+    didChangeAtOnce();
+}
+
+void CAShapeLayer::setFillColor(CGColorRef color) {
+    setColor(fillColor_, color, "fillColor");
+}
+
+void CAShapeLayer::setStrokeColor(CGColorRef color) {
+    setColor(strokeColor_, color, "strokeColor");
+}
+
+void CAShapeLayer::setLineWidth(CGFloat width) {
+    setNumber(lineWidth_, width, "lineWidth");
+}
+
+void CAShapeLayer::setStrokeStart(CGFloat start) {
+    setNumber(strokeStart_, start, "strokeStart");
+}
+
+void CAShapeLayer::setStrokeEnd(CGFloat end) {
+    setNumber(strokeEnd_, end, "strokeEnd");
+}
+
+void CAShapeLayer::setLineCap(std::string_view cap) {
+    std::string_view known = cap == kCALineCapRound    ? kCALineCapRound
+                             : cap == kCALineCapSquare ? kCALineCapSquare
+                                                       : kCALineCapButt;
+    if (known != lineCap_) {
+        lineCap_ = known;
+        didChangeAtOnce();
+    }
+}
+
+void CAShapeLayer::setLineJoin(std::string_view join) {
+    std::string_view known = join == kCALineJoinRound   ? kCALineJoinRound
+                             : join == kCALineJoinBevel ? kCALineJoinBevel
+                                                        : kCALineJoinMiter;
+    if (known != lineJoin_) {
+        lineJoin_ = known;
+        didChangeAtOnce();
+    }
+}
+
+zkv::AnimatableValue CAShapeLayer::modelValue(std::string_view keyPath) const {
+    if (keyPath == "fillColor") {
+        return zkv::RGBA::fromCGColor(fillColor_);
+    }
+    if (keyPath == "strokeColor") {
+        return zkv::RGBA::fromCGColor(strokeColor_);
+    }
+    if (keyPath == "lineWidth") {
+        return lineWidth_;
+    }
+    if (keyPath == "strokeStart") {
+        return strokeStart_;
+    }
+    if (keyPath == "strokeEnd") {
+        return strokeEnd_;
+    }
+    return CALayer::modelValue(keyPath);
+}
+
+void CAShapeLayer::setColor(CGColorRef& field, CGColorRef color, std::string_view keyPath) {
+    if (CGColorEqualToColor(color, field)) {
+        return;
+    }
+    zkv::AnimatableValue before = presentationValue(keyPath, CACurrentMediaTime());
+    CGColorRetain(color);
+    CGColorRelease(field);
+    field = color;
+    didChange(keyPath, before);
+}
+
+void CAShapeLayer::setNumber(CGFloat& field, CGFloat value, std::string_view keyPath) {
+    if (value == field) {
+        return;
+    }
+    zkv::AnimatableValue before = presentationValue(keyPath, CACurrentMediaTime());
+    field = value;
+    didChange(keyPath, before);
+}

@@ -1,0 +1,118 @@
+#include "tests/appkit/qt/QtTestSupport.h"
+#include "platform/appkit/NSOpenPanel.h"
+#include "platform/appkit/qt/QtOpenPanelPresenter.h"
+
+#include <QFileDialog>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class QtOpenPanelTest : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("appkit2-dialog-" + std::to_string(::getpid()));
+        fs::create_directories(folder_ / "out");
+        for (const char* name : {"IMG_1.heic", "IMG_2.HEIC", "IMG_3.heic", "note.txt"}) {
+            std::ofstream(folder_ / name) << "x";
+        }
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    // Once the dialog is open: records its set-up, then selects `names` and accepts, or cancels.
+    void answer(std::vector<QString> names) {
+        zkv::test::whenModal([this, names] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return false;
+            }
+            seen_ =
+                Seen{dialog->windowTitle(), dialog->testOption(QFileDialog::DontUseNativeDialog),
+                     dialog->fileMode(), dialog->testOption(QFileDialog::ReadOnly), dialog->nameFilters()};
+            if (names.empty()) {
+                dialog->reject();
+                return true;
+            }
+            fs::path first = folder_ / names[0].toStdString();
+            if (fs::is_directory(first)) {
+                // A folder dialog chooses the folder it shows when nothing is typed.
+                dialog->setDirectory(QString::fromStdString(first.string()));
+            } else {
+                dialog->setDirectory(QString::fromStdString(folder_.string()));
+                QStringList quoted;
+                for (const QString& name : names) {
+                    quoted << "\"" + name + "\"";
+                }
+                dialog->selectFile(quoted.join(' '));
+            }
+            // The Open button's slot, which checks the choice as a press would.
+            QMetaObject::invokeMethod(dialog, "accept");
+            return true;
+        });
+    }
+
+    struct Seen {
+        QString title;
+        bool ownDialog = false;
+        QFileDialog::FileMode mode = QFileDialog::AnyFile;
+        bool readOnly = false;
+        QStringList filters;
+    };
+
+    fs::path folder_;
+    Seen seen_;
+};
+
+TEST_F(QtOpenPanelTest, ChoosesSeveralFilesOfTheAllowedType) {
+    auto panel = NSOpenPanel::openPanel();
+    panel->setTitle("Select HEIC files");
+    panel->setCanChooseDirectories(false);
+    panel->setCanCreateDirectories(false);
+    panel->setAllowsMultipleSelection(true);
+    panel->setAllowedFileTypes({"heic"});
+    answer({"IMG_2.HEIC", "IMG_1.heic"});
+    ASSERT_EQ(panel->runModal(), NSModalResponseOK);
+    EXPECT_EQ(seen_.title, "Select HEIC files");
+    EXPECT_TRUE(seen_.ownDialog);
+    EXPECT_EQ(seen_.mode, QFileDialog::ExistingFiles);
+    EXPECT_TRUE(seen_.readOnly);
+    EXPECT_EQ(seen_.filters, QStringList{"(*.[hH][eE][iI][cC])"});
+    ASSERT_EQ(panel->URLs().size(), 2u);
+    std::vector<std::string> names{panel->URLs()[0]->lastPathComponent(),
+                                   panel->URLs()[1]->lastPathComponent()};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"IMG_1.heic", "IMG_2.HEIC"}));
+}
+
+TEST_F(QtOpenPanelTest, CancelGivesNothing) {
+    auto panel = NSOpenPanel::openPanel();
+    panel->setAllowsMultipleSelection(true);
+    answer({});
+    EXPECT_EQ(panel->runModal(), NSModalResponseCancel);
+    EXPECT_TRUE(panel->URLs().empty());
+}
+
+TEST_F(QtOpenPanelTest, AFolderPanelChoosesOneFolder) {
+    auto panel = NSOpenPanel::openPanel();
+    panel->setTitle("Select a folder to watch for videos");
+    panel->setCanChooseDirectories(true);
+    panel->setCanChooseFiles(false);
+    panel->setAllowsMultipleSelection(false);
+    panel->setCanCreateDirectories(true);
+    answer({"out"});
+    ASSERT_EQ(panel->runModal(), NSModalResponseOK);
+    EXPECT_EQ(seen_.mode, QFileDialog::Directory);
+    EXPECT_FALSE(seen_.readOnly);
+    ASSERT_TRUE(panel->URL());
+    EXPECT_EQ(panel->URL()->path(), (folder_ / "out").string());
+}
+
+TEST(QtOpenPanelPresenter, PatternsMatchAnyLetterCase) {
+    EXPECT_EQ(zkv::qt::QtOpenPanelPresenter::anyCasePattern("heic"), "*.[hH][eE][iI][cC]");
+    EXPECT_EQ(zkv::qt::QtOpenPanelPresenter::anyCasePattern("mp4"), "*.[mM][pP]4");
+    EXPECT_EQ(zkv::qt::QtOpenPanelPresenter::anyCasePattern("a*b"), "*.[aA][*][bB]");
+}
+
+} // namespace
