@@ -3,6 +3,7 @@
 #include "platform/appkit/controls/NSBox.h"
 #include "platform/appkit/collection/NSCollectionView.h"
 #include "platform/appkit/events/NSMenu.h"
+#include "platform/appkit/PlatformServices.h"
 #include "platform/appkit/nib/NSNib.h"
 #include "platform/appkit/controls/NSPopUpButton.h"
 #include "platform/appkit/nib/NibParser.h"
@@ -169,12 +170,13 @@ TEST(NSNib, MakesViewsBackToFrontAndConnectsOutletsAndActions) {
 }
 
 TEST(NSNib, ViewControllersLoadTheirViewFromTheFileOfTheirNibName) {
-    NSNib::installLoaders();
+    zkv::PlatformServices services;
+    services.nibLoader = NSNib::viewControllerLoader();
+    zkv::PlatformServices::Scope installed(std::move(services));
     auto owner = TestScreenController::init("TestScreen");
     ASSERT_TRUE(owner->view());
     EXPECT_EQ(owner->view()->subviews().size(), 3u);
     EXPECT_TRUE(owner->title());
-    NSViewController::setNibLoader(nullptr);
 }
 
 TEST(NSNib, KeyedObjectsBecomeArchiveValuesAndChildrenJoinTheirParent) {
