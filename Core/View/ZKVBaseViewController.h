@@ -1,0 +1,49 @@
+// The base of both screens: the photo records handed to the screen and the state in which the
+// conversion screen starts. Screens are made only in code, by nib name.
+#pragma once
+
+#include "Core/Classes/ZKVData.h"
+#include "Core/View/ZKVCircleLabelSets.h"
+#include "platform/appkit/NSViewController.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using ZKVDataList = std::vector<std::shared_ptr<ZKVData>>;
+
+class ZKVBaseViewController : public NSViewController {
+public:
+    // Not supported: each stops the program.
+    [[noreturn]] static std::shared_ptr<ZKVBaseViewController>
+    initWithCoder(const std::shared_ptr<NSCoder>& coder);
+    [[noreturn]] static std::shared_ptr<ZKVBaseViewController>
+    initWithNibNameBundle(std::optional<std::string> nibName, const std::shared_ptr<NSObject>& bundle);
+
+    static std::shared_ptr<ZKVBaseViewController> init(std::string nibName,
+                                                       std::optional<ZKVDataList> images);
+    static std::shared_ptr<ZKVBaseViewController> init(std::string nibName, std::optional<ZKVDataList> images,
+                                                       zkv::OptionalCircleLabelSet state);
+
+    const std::optional<ZKVDataList>& imagesData() const { return imagesData_; }
+    void setImagesData(std::optional<ZKVDataList> images) { imagesData_ = std::move(images); }
+    zkv::OptionalCircleLabelSet state() const { return state_; }
+
+    void viewDidLoad() override;
+    void viewWillDisappear() override;
+
+protected:
+    // The nib loads later, when the view is first asked for; the screen's bundle is the main one.
+    explicit ZKVBaseViewController(std::string nibName) : NSViewController(std::move(nibName), nullptr) {}
+
+    // What the two initialisers do after construction.
+    void setUp(std::optional<ZKVDataList> images, zkv::OptionalCircleLabelSet state) {
+        state_ = state;
+        imagesData_ = std::move(images);
+    }
+
+private:
+    std::optional<ZKVDataList> imagesData_;
+    zkv::OptionalCircleLabelSet state_;
+};

@@ -1,0 +1,4 @@
+#include "Core/View/ZKVCircleViewController.h"
+
+void ZKVCircleViewController::hoverChanged(bool) {
+}
