@@ -22,6 +22,7 @@ constexpr int kSamples = 4;              // a side: 16 samples a pixel keep the 
 constexpr double kRadius = 124;
 constexpr double kCoreWidth = 1.6;
 constexpr double kGlowWidth = 5.5;
+constexpr double kEdge = 129;
 constexpr double kHeadAngle = 90; // degrees, counter-clockwise from the right
 constexpr double kSweep = 290;    // degrees of the fading tail
 
@@ -65,6 +66,12 @@ Light lightAt(double x, double y) {
     double headY = kRadius * std::sin(kHeadAngle * std::numbers::pi / 180);
     double toHead = std::hypot(x - headX, y - headY);
     light.add(0.6 * gaussian(toHead, 2.2) + 0.3 * gaussian(toHead, 7), 1.0, 1.0, 1.0);
+    // Nothing reaches the picture's edge: a cut-off glow would show as a turning square.
+    double fade = std::clamp((kEdge - radius) / 3.0, 0.0, 1.0);
+    light.alpha *= fade;
+    light.red *= fade;
+    light.green *= fade;
+    light.blue *= fade;
     return light;
 }
 
