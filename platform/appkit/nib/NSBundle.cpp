@@ -16,7 +16,9 @@ std::string findResources() {
     for (std::filesystem::path folder = executable.parent_path(); !error && !folder.empty();
          folder = folder.parent_path()) {
         std::filesystem::path candidate = folder / "resources";
-        if (std::filesystem::is_directory(candidate, error)) {
+        // A folder without one is no error: the search goes on upwards.
+        std::error_code missing;
+        if (std::filesystem::is_directory(candidate, missing)) {
             return candidate.string();
         }
         if (folder == folder.root_path()) {

@@ -2,7 +2,7 @@
 // tail, transparent elsewhere, 520 × 520 pixels for the 260-point layer at backing scale 2.
 // The loop turns counter-clockwise, so the head leads counter-clockwise and the tail trails it.
 //
-//     draw_single_loop resources/single_loop.png
+//     build/app/draw_single_loop resources/single_loop.png
 #include "platform/cg/ImagePixels.h"
 #include "platform/imageio/PNGCodec.h"
 
