@@ -2,13 +2,9 @@
 // to the run loop.
 #include "Core/Classes/ApplicationClasses.h"
 #include "platform/appkit/NSApplicationMain.h"
-#include "platform/appkit/nib/NSNib.h"
-#include "platform/appkit/qt/QtInterfaceServices.h"
 
 int main(int argc, char* argv[]) {
     zkv::registerApplicationClasses();
-    NSNib::installLoaders("MainMenu");
-    zkv::qt::QtInterfaceServices::install();
     // Its status, not a blanket 0: a main interface file that fails to load must not look like a clean run.
     return NSApplicationMain(argc, argv);
 }

@@ -20,5 +20,6 @@ protected:
     using NSView::NSView;
 
 private:
+    friend class NSObject;
     std::weak_ptr<ZKVDropAreaDelegate> delegate_;
 };

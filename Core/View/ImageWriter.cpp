@@ -18,7 +18,7 @@ bool saveImage(const NSImage& image, const NSURL& url, NSDataWritingOptions opti
                NSBitmapImageFileType type) {
     const std::shared_ptr<NSData> bytes = encodedImage(image, type);
     if (bytes == nullptr) {
-        return true;
+        return false;
     }
     return bytes->writeToURLOptionsError(url, options);
 }

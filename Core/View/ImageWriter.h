@@ -17,8 +17,8 @@ namespace zkv {
 std::shared_ptr<NSData> encodedImage(const NSImage& image, NSBitmapImageFileType type);
 
 // Encodes the image and writes it to url with the options (NSDataWritingAtomic: an existing file is
-// replaced whole, and a failed write leaves it as it was). False only when the write fails, and then
-// nothing is reported; an image that gives nothing to encode writes nothing and gives true.
+// replaced whole, and a failed write leaves it as it was). False whenever no file was written: the
+// write fails, or the image gives nothing to encode; nothing is reported.
 bool saveImage(const NSImage& image, const NSURL& url, NSDataWritingOptions options,
                NSBitmapImageFileType type);
 bool saveJPEG(const NSImage& image, const NSURL& url, NSDataWritingOptions options);

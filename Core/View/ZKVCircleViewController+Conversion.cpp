@@ -1,10 +1,108 @@
+#include "Core/View/HalfSizeRedraw.h"
+#include "Core/View/ImageWriter.h"
 #include "Core/View/ZKVCircleViewController.h"
+#include "decoding/HEVCDecodedData.h"
+#include "decoding/convertToNSImage.h"
 
-void ZKVCircleViewController::startConverting(const std::shared_ptr<NSURL>&) {
+#include <cstdio>
+#include <set>
+
+namespace {
+
+// Every record's output file in the folder: its file name, "." and its format. A name already taken
+// by an earlier record of the run gets " 2", " 3", … before the format, so no photo replaces another.
+std::vector<std::shared_ptr<NSURL>> outputURLs(const NSURL& folder, const ZKVDataList& records) {
+    std::vector<std::shared_ptr<NSURL>> outputs;
+    std::set<std::string> taken;
+    for (const std::shared_ptr<ZKVData>& record : records) {
+        const std::string name = record->fileName().value_or("");
+        const std::string format = record->format().value_or("jpeg");
+        std::string stem = name;
+        for (int copy = 2; !taken.insert(stem + "." + format).second; ++copy) {
+            stem = name + " " + std::to_string(copy);
+        }
+        outputs.push_back(folder.URLByAppendingPathComponent(stem)->URLByAppendingPathExtension(format));
+    }
+    return outputs;
 }
 
-void ZKVCircleViewController::convertChunk(const std::shared_ptr<NSURL>&, const ZKVDataList&, std::size_t) {
+// The picture to write: a JPEG or PNG source as it is, a HEIC photo decoded whole and redrawn at half
+// its size in points (its full size in pixels). nil, with the reason, when there is none.
+std::shared_ptr<NSImage> outputPicture(const ZKVData& record, const char*& failure) {
+    const std::string path = record.filePath() ? record.filePath()->path() : std::string();
+    if (record.formatIssue()) {
+        std::shared_ptr<NSImage> source = path.empty() ? nullptr : NSImage::initWithContentsOfFile(path);
+        failure = source ? nullptr : "the file could not be loaded";
+        return source;
+    }
+    std::shared_ptr<HEVCDecodedData> photo = path.empty() ? nullptr : HEVCDecodedData::initWithPath(path);
+    std::shared_ptr<NSImage> whole = photo ? convertToNSImage::fromHEVCDecodedData(photo) : nullptr;
+    if (whole == nullptr) {
+        failure = "the photo could not be decoded";
+        return nullptr;
+    }
+    failure = nullptr;
+    return zkv::redrawnAtHalfSize(*whole);
+}
+
+} // namespace
+
+void ZKVCircleViewController::startConverting(const std::shared_ptr<NSURL>& folder) {
+    ZKVDataList records = imagesData().value_or(ZKVDataList{});
+    // Decided here, for the whole run, so that two photos of one name never share a file.
+    std::vector<std::shared_ptr<NSURL>> outputs = outputURLs(*folder, records);
+    notConverted_ = 0;
+    startRun(records.size(), [outputs, records](ZKVCircleViewController& screen, std::size_t chunk) {
+        screen.convertChunk(outputs, records, chunk);
+    });
+    dispatch_group_notify(bgDecodeTask_, dispatch_get_main_queue(),
+                          [screen = sharedAs<ZKVCircleViewController>()] { screen->conversionFinished(); });
+}
+
+void ZKVCircleViewController::convertChunk(const std::vector<std::shared_ptr<NSURL>>& outputs,
+                                           const ZKVDataList& records, std::size_t chunkIndex) {
+    const auto [first, last] = chunkBounds(records.size(), chunkIndex);
+    for (std::size_t i = first; i < last; ++i) {
+        if (isCancelled_) {
+            continue;
+        }
+        const ZKVData& record = *records[i];
+        const char* failure = nullptr;
+        std::shared_ptr<NSImage> picture = outputPicture(record, failure);
+        if (picture == nullptr) {
+            reportNotConverted(record, failure);
+            continue;
+        }
+        const NSBitmapImageFileType type =
+            record.format() == "png" ? NSBitmapImageFileTypePNG : NSBitmapImageFileTypeJPEG;
+        if (!zkv::saveImage(*picture, *outputs[i], NSDataWritingAtomic, type)) {
+            reportNotConverted(record, "it could not be written to " + outputs[i]->path());
+        }
+        tickOnMainQueue();
+    }
+}
+
+void ZKVCircleViewController::reportNotConverted(const ZKVData& record, const std::string& reason) {
+    const std::string name = record.filePath() ? record.filePath()->path() : record.fileName().value_or("");
+    std::fprintf(stderr, "%s: not converted: %s\n", name.c_str(), reason.c_str());
+    std::weak_ptr<ZKVCircleViewController> weakScreen = sharedAs<ZKVCircleViewController>();
+    dispatch_async(dispatch_get_main_queue(), [weakScreen] {
+        if (std::shared_ptr<ZKVCircleViewController> screen = weakScreen.lock()) {
+            ++screen->notConverted_;
+        }
+    });
 }
 
 void ZKVCircleViewController::conversionFinished() {
+    if (isCancelled_) {
+        endRun(ZKVCircleLabelSets::drop);
+        return;
+    }
+    endRun(ZKVCircleLabelSets::finish);
+    if (notConverted_ > 0) {
+        const std::size_t total = imagesData() ? imagesData()->size() : 0;
+        prepareBrokenState();
+        descriptionLabel()->setStringValue(std::to_string(notConverted_) + " of " + std::to_string(total) +
+                                           (total == 1 ? " photo" : " photos") + " could not be converted.");
+    }
 }

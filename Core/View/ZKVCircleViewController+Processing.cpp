@@ -1,16 +1,181 @@
+#include "Core/Classes/FileHeaderTable.h"
+#include "Core/Classes/ZKVRouter.h"
+#include "Core/View/ImageWriter.h"
 #include "Core/View/ZKVCircleViewController.h"
+#include "Core/View/ZKVThumbsViewController.h"
+#include "decoding/HEVCDecodedData.h"
+#include "decoding/convertToNSImage.h"
+#include "platform/appkit/NSColor.h"
+#include "platform/foundation/NSData.h"
+#include "platform/foundation/NSTemporaryDirectory.h"
+#include "platform/foundation/NSUUID.h"
 
-void ZKVCircleViewController::startProcessing(const ZKVDataList&) {
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+bool isHEICGroup(FileFormat format) {
+    switch (format) {
+    case FileFormat::HEICFamily:
+    case FileFormat::HEIC_1:
+    case FileFormat::HEIC_2:
+    case FileFormat::HEICSeq_1:
+    case FileFormat::HEICSeq_2:
+        return true;
+    default:
+        return false;
+    }
 }
 
-void ZKVCircleViewController::decodeChunk(const ZKVDataList&, std::size_t) {
+// Writes the photo's thumbnail as JPEG to a new file in the temporary folder, named by a new UUID and
+// the record's format; the record names that file even when none is written. Whether one was.
+bool writeThumbnail(ZKVData& record, const std::string& path) {
+    std::shared_ptr<HEVCDecodedData> photo = HEVCDecodedData::initWithPath(path);
+    std::shared_ptr<NSURL> url = NSURL::fileURLWithPath(NSTemporaryDirectory())
+                                     ->URLByAppendingPathComponent(NSUUID::UUID()->UUIDString())
+                                     ->URLByAppendingPathExtension(record.format().value_or(""));
+    record.setThumb(url);
+    record.setHasImage(false);
+    if (photo == nullptr) {
+        return false;
+    }
+    std::shared_ptr<NSImage> thumb = convertToNSImage::thumb60x70FromHEVCDecodedData(photo);
+    if (thumb == nullptr) {
+        return false;
+    }
+    std::puts("Using Thumb!");
+    return zkv::saveImage(*thumb, *url, NSDataWritingAtomic, NSBitmapImageFileTypeJPEG);
+}
+
+// Reads and recognises the record's file and sets what it finds; whether the record counts.
+bool processRecord(ZKVData& record) {
+    const std::string path = record.filePath() ? record.filePath()->path() : std::string();
+    std::shared_ptr<NSData> content = path.empty() ? nullptr : NSData::initWithContentsOfFile(path);
+    std::optional<FileFormat> format;
+    if (content != nullptr) {
+        format = detectFormat(*content);
+        if (isHEICGroup(*format)) {
+            content.reset();
+            return writeThumbnail(record, path);
+        }
+    }
+    record.setFormatIssue(true);
+    if (format) {
+        record.setOriginalFormat(std::string(rawValue(*format)));
+    }
+    record.setIsBroken(format != FileFormat::JPEG && format != FileFormat::PNG);
+    return true;
+}
+
+} // namespace
+
+void ZKVCircleViewController::startProcessing(const ZKVDataList& records) {
+    setLabels(ZKVCircleLabelSets::processing);
+    startRun(records.size(), [records](ZKVCircleViewController& screen, std::size_t chunk) {
+        screen.decodeChunk(records, chunk);
+    });
+    dispatch_group_notify(
+        bgDecodeTask_, dispatch_get_main_queue(),
+        [screen = sharedAs<ZKVCircleViewController>(), records] { screen->processingFinished(records); });
+}
+
+void ZKVCircleViewController::startRun(std::size_t count, const ChunkTask& task) {
+    const std::shared_ptr<CAShapeLayer>& circle = animatedCircle_->CACircleLayer();
+    circle->setStrokeColor(NSColor::blueColor()->CGColor());
+    circle->setLineWidth(5);
+    bgDecodeTask_ = dispatch_group_create();
+    if (count == 0) {
+        return;
+    }
+    pcPerCommand_ = 100.0 / static_cast<CGFloat>(count);
+    std::weak_ptr<ZKVCircleViewController> weakScreen = sharedAs<ZKVCircleViewController>();
+    dispatch_group_t group = bgDecodeTask_;
+    // The iterations only submit the tasks; each enters the group before its task does.
+    dispatch_apply((count + chunkSize - 1) / chunkSize, dispatch_get_global_queue(QOS_CLASS_UTILITY, 0),
+                   [&](std::size_t chunk) {
+                       dispatch_group_enter(group);
+                       dispatch_group_async(group, dispatch_get_global_queue(QOS_CLASS_UTILITY, 0),
+                                            [weakScreen, task, group, chunk] {
+                                                if (std::shared_ptr<ZKVCircleViewController> screen =
+                                                        weakScreen.lock()) {
+                                                    task(*screen, chunk);
+                                                }
+                                                dispatch_group_leave(group);
+                                            });
+                   });
+}
+
+std::pair<std::size_t, std::size_t> ZKVCircleViewController::chunkBounds(std::size_t count,
+                                                                         std::size_t chunkIndex) {
+    const std::size_t first = std::min(count, chunkIndex * chunkSize);
+    return {first, std::min(count, first + chunkSize)};
+}
+
+void ZKVCircleViewController::decodeChunk(const ZKVDataList& records, std::size_t chunkIndex) {
+    const auto [first, last] = chunkBounds(records.size(), chunkIndex);
+    for (std::size_t i = first; i < last; ++i) {
+        if (isCancelled_) {
+            continue;
+        }
+        if (processRecord(*records[i])) {
+            tickOnMainQueue();
+        }
+    }
+}
+
+void ZKVCircleViewController::tickOnMainQueue() {
+    std::weak_ptr<ZKVCircleViewController> weakScreen = sharedAs<ZKVCircleViewController>();
+    dispatch_async(dispatch_get_main_queue(), [weakScreen] {
+        if (std::shared_ptr<ZKVCircleViewController> screen = weakScreen.lock()) {
+            screen->advanceProgress();
+        }
+    });
 }
 
 void ZKVCircleViewController::advanceProgress() {
+    progressHit_ += 1;
+    showProgress(pcPerCommand_ * static_cast<CGFloat>(progressHit_));
+}
+
+void ZKVCircleViewController::showProgress(CGFloat percent) {
+    headerLabel()->setStringValue(std::to_string(static_cast<std::int64_t>(percent)) + "%");
+    for (const std::shared_ptr<CAShapeLayer>& arc : animatedProgress_->CAProgressArcs()) {
+        arc->setStrokeEnd(percent / 100);
+    }
 }
 
 void ZKVCircleViewController::cancelTask() {
+    std::puts("cancelTask");
+    // Raised here, not from another queue: a flag raised after the run's completion had run would
+    // stay up and skip every photo of the next run.
+    if (isRunning()) {
+        isCancelled_ = true;
+    }
 }
 
-void ZKVCircleViewController::processingFinished(const ZKVDataList&) {
+void ZKVCircleViewController::endRun(ZKVCircleLabelSets state) {
+    bgDecodeTask_ = nullptr;
+    setLabels(state);
+    isCancelled_ = false;
+    progressHit_ = 0;
+}
+
+void ZKVCircleViewController::processingFinished(const ZKVDataList& records) {
+    const auto broken =
+        std::count_if(records.begin(), records.end(),
+                      [](const std::shared_ptr<ZKVData>& record) { return record->isBroken(); });
+    if (isCancelled_) {
+        endRun(ZKVCircleLabelSets::drop);
+    } else if (records.empty() || broken == static_cast<std::ptrdiff_t>(records.size())) {
+        endRun(ZKVCircleLabelSets::broken);
+    } else if (broken > 0) {
+        endRun(ZKVCircleLabelSets::someBroken);
+    } else {
+        bgDecodeTask_ = nullptr;
+        showProgress(100);
+        if (std::shared_ptr<ZKVRouter> router = ZKVRouter::shared()) {
+            router->show(ZKVThumbsViewController::init("ZKVThumbsView", records));
+        }
+    }
 }

@@ -25,8 +25,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ZKVCircleViewController final : public ZKVBaseViewController, public ZKVDropAreaDelegate {
@@ -108,8 +110,9 @@ public:
 
     // Conversion (+Conversion.cpp).
     void startConverting(const std::shared_ptr<NSURL>& folder);
-    // The task of chunk `chunkIndex` of `records`, written into `folder`; runs on a utility-queue thread.
-    void convertChunk(const std::shared_ptr<NSURL>& folder, const ZKVDataList& records,
+    // The task of chunk `chunkIndex` of `records`, each written to its entry of `outputs`; runs on a
+    // utility-queue thread.
+    void convertChunk(const std::vector<std::shared_ptr<NSURL>>& outputs, const ZKVDataList& records,
                       std::size_t chunkIndex);
     // The run's completion; main queue. Clears bgDecodeTask.
     void conversionFinished();
@@ -125,6 +128,20 @@ private:
 
     // Takes the files in as new records numbered from 0 and starts processing them.
     void takeIn(const std::vector<std::shared_ptr<NSURL>>& urls);
+
+    // What the two runs share (+Processing.cpp): a new group with one task per chunk of `count`
+    // records, each task calling `task` with the chunk's index while the screen is there.
+    using ChunkTask = std::function<void(ZKVCircleViewController& screen, std::size_t chunkIndex)>;
+    void startRun(std::size_t count, const ChunkTask& task);
+    // The first and one-past-last positions of chunk `chunkIndex` of `count` records.
+    static std::pair<std::size_t, std::size_t> chunkBounds(std::size_t count, std::size_t chunkIndex);
+    // Hands one advanceProgress to the main queue; from a task.
+    void tickOnMainQueue();
+    void showProgress(CGFloat percent);
+    // Applies the state the run ends in and clears the run's group, flag and count.
+    void endRun(ZKVCircleLabelSets state);
+    // One line on standard error, and one more record that the finish state reports; from a task.
+    void reportNotConverted(const ZKVData& record, const std::string& reason);
 
     std::weak_ptr<ZKVDropAreaNSView> dropAreaView_;
     std::weak_ptr<NSButton> qirvoBtn_;
@@ -145,4 +162,6 @@ private:
     std::weak_ptr<NSTextField> headerLabel_;
     std::weak_ptr<NSTextField> descriptionLabel_;
     std::weak_ptr<NSButton> boxButton_;
+    // Records of the conversion run that were not written; main queue only.
+    std::size_t notConverted_ = 0;
 };

@@ -221,7 +221,7 @@ TEST_F(ImageWriter, AWriteThatFailsHalfWayLeavesTheOldFile) {
     EXPECT_EQ(namesInFolder(), std::vector<std::string>{"photo.png"});
 }
 
-TEST_F(ImageWriter, AnImageWithNothingToEncodeWritesNothingAndGivesTrue) {
+TEST_F(ImageWriter, AnImageWithNothingToEncodeWritesNothingAndGivesFalse) {
     struct NothingCase {
         const char* name;
         std::shared_ptr<NSImage> image;
@@ -235,7 +235,7 @@ TEST_F(ImageWriter, AnImageWithNothingToEncodeWritesNothingAndGivesTrue) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.image, nullptr);
         EXPECT_EQ(zkv::encodedImage(*c.image, c.type), nullptr);
-        EXPECT_TRUE(zkv::saveImage(*c.image, *urlOf("nothing.jpeg"), NSDataWritingAtomic, c.type));
+        EXPECT_FALSE(zkv::saveImage(*c.image, *urlOf("nothing.jpeg"), NSDataWritingAtomic, c.type));
         EXPECT_TRUE(namesInFolder().empty());
     }
 }
