@@ -1,13 +1,13 @@
 // Opens the demo window; quits when it closes.
-#include "platform/appkit/NSApplication.h"
-#include "platform/appkit/NSApplicationMain.h"
 #include "examples/appkit_demo/DemoScene.h"
+#include "platform/appkit/NSApplicationMain.h"
 
 int main(int argc, char* argv[]) {
-    NSApplication::setMainInterfaceLoader([] {
-        zkv::demo::DemoScene scene = zkv::demo::DemoScene::make();
-        scene.window->makeKeyAndOrderFront(nullptr);
-        return std::vector<std::shared_ptr<NSObject>>{scene.window};
+    return zkv::applicationMain(argc, argv, [](zkv::PlatformServices& services) {
+        services.mainInterfaceLoader = [] {
+            zkv::demo::DemoScene scene = zkv::demo::DemoScene::make();
+            scene.window->makeKeyAndOrderFront(nullptr);
+            return std::vector<std::shared_ptr<NSObject>>{scene.window};
+        };
     });
-    return NSApplicationMain(argc, argv);
 }

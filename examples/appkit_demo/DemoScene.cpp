@@ -129,9 +129,7 @@ std::shared_ptr<CAShapeLayer> makeArc() {
 // A view that draws a title and a rounded, shadowed bezel with a gradient.
 class TitleView final : public NSView {
 public:
-    static std::shared_ptr<TitleView> initWithFrame(NSRect frame) {
-        return std::shared_ptr<TitleView>(new TitleView(frame));
-    }
+    static std::shared_ptr<TitleView> initWithFrame(NSRect frame) { return construct<TitleView>(frame); }
 
     void drawRect(NSRect) override {
         NSRect bezel = NSMakeRect(150, 8, 150, 30);
@@ -168,6 +166,7 @@ public:
     }
 
 private:
+    friend class NSObject;
     using NSView::NSView;
 };
 

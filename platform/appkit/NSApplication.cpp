@@ -41,7 +41,7 @@ bool NSApplication::loadMainInterface() {
     }
     std::vector<std::shared_ptr<NSObject>> objects = mainInterfaceLoader()();
     topLevelObjects_.insert(topLevelObjects_.end(), objects.begin(), objects.end());
-    return true;
+    return !objects.empty();
 }
 
 void NSApplication::releaseMainInterface() {

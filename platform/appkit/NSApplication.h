@@ -29,7 +29,8 @@ public:
     void windowDidResignKey(const NSWindow& window);
 
     static void setMainInterfaceLoader(MainInterfaceLoader loader);
-    // Runs the installed loader and keeps what it made; false when none is installed.
+    // Runs the installed loader and keeps what it made; false when none is installed or it made
+    // nothing (a missing or broken file).
     bool loadMainInterface();
     // Lets go of what the loader made (its windows close).
     void releaseMainInterface();

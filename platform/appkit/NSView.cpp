@@ -1,24 +1,27 @@
 #include "platform/appkit/NSView.h"
 
-#include "platform/quartzcore/DisplayLink.h"
 #include "platform/appkit/NSViewController.h"
 #include "platform/appkit/ViewAnimator.h"
-#include "platform/appkit/nib/ViewArchive.h"
+#include "platform/quartzcore/DisplayLink.h"
 
 #include <algorithm>
 #include <cassert>
 
 std::shared_ptr<NSView> NSView::initWithFrame(NSRect frame) {
-    return std::shared_ptr<NSView>(new NSView(frame));
+    return construct<NSView>(frame);
 }
 
 std::shared_ptr<NSView> NSView::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-    auto view = initWithFrame(coder->decodeRectForKey("frame"));
-    zkv::decodeViewArchive(*view, *coder);
-    return view;
+    return construct<NSView>(coder);
 }
 
 NSView::NSView(NSRect frame) : frame_(CGRectStandardize(frame)), bounds_{NSZeroPoint, frame_.size} {
+}
+
+NSView::NSView(const std::shared_ptr<NSCoder>& coder) : NSView(coder->decodeRectForKey("frame")) {
+    hidden_ = coder->decodeBoolForKey("hidden");
+    alphaValue_ = coder->decodeDoubleForKey("alphaValue", 1);
+    setWantsLayer(coder->decodeBoolForKey("wantsLayer"));
 }
 
 void NSView::setFrame(NSRect frame) {

@@ -7,9 +7,14 @@
 //     view->layer()->addSublayer(rings);
 //     content->addSubview(view);
 //
-// Subclasses keep the pattern: a protected constructor taking the frame (it may set properties
-// and build layers), and a static initWithFrame that makes the shared object and then does what
-// needs it shared (adding subviews).
+// A subclass befriends NSObject, takes NSView's constructors (the frame, or an interface file's
+// archive) and makes itself with construct; what needs the view shared (adding subviews) goes in
+// didInit, which runs on the owned view (see NSObject.h):
+//
+//     static std::shared_ptr<RingView> initWithFrame(NSRect frame) { return construct<RingView>(frame); }
+//     void didInit() override { NSView::didInit(); addSubview(label_); layer()->addSublayer(ring_); }
+//
+// and for a class that interface files name, `return construct<RingView>(coder);` in its initWithCoder.
 #pragma once
 
 #include "platform/quartzcore/AnimationSet.h"
@@ -106,7 +111,10 @@ public:
     void moveToWindow(const std::shared_ptr<NSWindow>& window);
 
 protected:
+    friend class NSObject;
     explicit NSView(NSRect frame);
+    // Reads "frame", "hidden", "alphaValue" and "wantsLayer".
+    explicit NSView(const std::shared_ptr<NSCoder>& coder);
 
 private:
     friend class zkv::ViewAnimator;

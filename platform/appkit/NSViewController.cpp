@@ -14,15 +14,17 @@ NSViewController::NibLoader& nibLoader() {
 std::shared_ptr<NSViewController>
 NSViewController::initWithNibNameBundle(std::optional<std::string> nibName,
                                         const std::shared_ptr<NSObject>& bundle) {
-    return std::shared_ptr<NSViewController>(new NSViewController(std::move(nibName), bundle));
+    return construct<NSViewController>(std::move(nibName), bundle);
 }
 
 std::shared_ptr<NSViewController> NSViewController::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-    std::optional<std::string> nibName;
+    return construct<NSViewController>(coder);
+}
+
+NSViewController::NSViewController(const std::shared_ptr<NSCoder>& coder) {
     if (coder->containsValueForKey("nibName")) {
-        nibName = coder->decodeStringForKey("nibName");
+        nibName_ = coder->decodeStringForKey("nibName");
     }
-    return initWithNibNameBundle(std::move(nibName), nullptr);
 }
 
 const std::shared_ptr<NSView>& NSViewController::view() {

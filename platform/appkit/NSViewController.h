@@ -56,8 +56,11 @@ public:
     static void setNibLoader(NibLoader loader);
 
 protected:
+    friend class NSObject;
     NSViewController(std::optional<std::string> nibName, std::shared_ptr<NSObject> bundle)
         : nibName_(std::move(nibName)), nibBundle_(std::move(bundle)) {}
+    // Reads "nibName".
+    explicit NSViewController(const std::shared_ptr<NSCoder>& coder);
 
 private:
     std::optional<std::string> nibName_;

@@ -4,7 +4,7 @@
 #include "platform/appkit/NSColor.h"
 
 std::shared_ptr<NSVisualEffectView> NSVisualEffectView::initWithFrame(NSRect frame) {
-    return std::shared_ptr<NSVisualEffectView>(new NSVisualEffectView(frame));
+    return construct<NSVisualEffectView>(frame);
 }
 
 void NSVisualEffectView::setMaterial(NSVisualEffectMaterial material) {

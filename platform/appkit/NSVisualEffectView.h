@@ -36,6 +36,7 @@ public:
     void drawRect(NSRect dirtyRect) override;
 
 protected:
+    friend class NSObject;
     explicit NSVisualEffectView(NSRect frame) : NSView(frame) {}
 
 private:

@@ -8,7 +8,7 @@ std::shared_ptr<NSWindow> NSWindow::initWithContentRectStyleMaskBackingDefer(NSR
                                                                              NSWindowStyleMask style,
                                                                              NSBackingStoreType backing,
                                                                              bool defer) {
-    return std::shared_ptr<NSWindow>(new NSWindow(contentRect, style, backing, defer));
+    return construct<NSWindow>(contentRect, style, backing, defer);
 }
 
 NSWindow::NSWindow(NSRect contentRect, NSWindowStyleMask style, NSBackingStoreType, bool)
@@ -18,13 +18,10 @@ NSWindow::NSWindow(NSRect contentRect, NSWindowStyleMask style, NSBackingStoreTy
 
 NSWindow::~NSWindow() = default;
 
-const std::shared_ptr<NSView>& NSWindow::contentView() {
-    // The window cannot hand itself out while it is being made: the view learns of it here.
-    if (contentView_ && contentView_->window().get() != this) {
-        contentView_->setNextResponder(sharedAs<NSWindow>());
-        contentView_->moveToWindow(sharedAs<NSWindow>());
-    }
-    return contentView_;
+void NSWindow::didInit() {
+    NSResponder::didInit();
+    contentView_->setNextResponder(sharedAs<NSWindow>());
+    contentView_->moveToWindow(sharedAs<NSWindow>());
 }
 
 void NSWindow::setContentView(const std::shared_ptr<NSView>& view) {
@@ -84,7 +81,6 @@ CGFloat NSWindow::backingScaleFactor() const {
 }
 
 void NSWindow::makeKeyAndOrderFront(const std::shared_ptr<NSObject>&) {
-    contentView();
     if (!host_) {
         host_ = zkv::WindowHost::make(*this);
     }

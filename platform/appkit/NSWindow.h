@@ -37,7 +37,7 @@ public:
     ~NSWindow() override;
 
     // The content view is made with the window; replacing it moves the old one out.
-    const std::shared_ptr<NSView>& contentView();
+    const std::shared_ptr<NSView>& contentView() const { return contentView_; }
     void setContentView(const std::shared_ptr<NSView>& view);
     const std::shared_ptr<NSViewController>& contentViewController() const { return contentViewController_; }
     // The controller's view becomes the content view.
@@ -68,7 +68,10 @@ public:
     zkv::WindowHost* host() const { return host_.get(); }
 
 protected:
+    friend class NSObject;
     NSWindow(NSRect contentRect, NSWindowStyleMask style, NSBackingStoreType backing, bool defer);
+    // The content view made with the window joins it.
+    void didInit() override;
 
 private:
     void updateChrome();

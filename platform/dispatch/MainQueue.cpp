@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <thread>
 
 namespace zkv::dispatch {
 
@@ -45,8 +46,9 @@ void MainQueue::drain() {
     }
     // Only what waits now: a block that keeps submitting itself cannot starve the event loop.
     for (std::size_t i = 0; i < count; ++i) {
-        if (std::optional<dispatch_block_t> block = popFront()) {
-            (*block)();
+        if (!runNext()) {
+            // Inside a running block: the drain that runs it goes on once it returns.
+            return;
         }
     }
     bool leftOver = false;
@@ -72,12 +74,30 @@ bool MainQueue::runUntil(const std::function<bool()>& condition, std::chrono::mi
                 continue;
             }
         }
-        // Only the main thread takes blocks out, so the one just seen is still there.
-        if (std::optional<dispatch_block_t> block = popFront()) {
-            (*block)();
+        // Only the main thread takes blocks out, so the one just seen is still there. Inside a
+        // running block this waits for the condition without running the queue.
+        if (!runNext()) {
+            std::this_thread::sleep_until(slice);
         }
     }
     return condition();
+}
+
+bool MainQueue::runNext() {
+    if (running_) {
+        return false;
+    }
+    std::optional<dispatch_block_t> block = popFront();
+    if (!block) {
+        return false;
+    }
+    running_ = true;
+    struct TurnEnds {
+        bool& running;
+        ~TurnEnds() { running = false; }
+    } turnEnds{running_};
+    (*block)();
+    return true;
 }
 
 std::optional<dispatch_block_t> MainQueue::popFront() {

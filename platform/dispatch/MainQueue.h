@@ -1,4 +1,6 @@
-// The serial queue of the main thread, drained by the event loop or by a test's pump.
+// The serial queue of the main thread, drained by the event loop or by a test's pump. Serial
+// also against nested loops: a block that runs a modal dialog or a menu keeps the queue's
+// turn, so a drain or pump inside it runs nothing until the block returns.
 #pragma once
 
 #include "platform/dispatch/DispatchQueue.h"
@@ -25,12 +27,15 @@ public:
 private:
     MainQueue() = default;
     std::optional<dispatch_block_t> popFront();
+    // Runs one block unless one is running now (a nested loop); false when it ran none.
+    bool runNext();
     void wakeUp();
 
     std::mutex mutex_;
     std::condition_variable available_;
     std::deque<dispatch_block_t> blocks_;
     std::function<void()> wakeup_;
+    bool running_ = false; // main thread only
 };
 
 } // namespace zkv::dispatch

@@ -1,28 +1,54 @@
 #include "platform/dispatch/ThreadPool.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace zkv::dispatch {
 
 ThreadPool& ThreadPool::shared() {
     // Never destroyed: its threads may still be running blocks while the process exits.
-    static ThreadPool* pool = new ThreadPool(std::max(2u, std::thread::hardware_concurrency()));
+    static ThreadPool* pool =
+        new ThreadPool(std::max(2u, std::thread::hardware_concurrency()),
+                       [](std::function<void()> work) { std::thread(std::move(work)).detach(); });
     return *pool;
 }
 
+ThreadPool::ThreadPool(std::size_t threadCount, ThreadStarter starter)
+    : threadCount_(threadCount), starter_(std::move(starter)) {
+}
+
 void ThreadPool::submit(unsigned priority, dispatch_block_t block) {
+    bool queued = false;
     {
         std::lock_guard lock(mutex_);
-        while (threads_ < threadCount_) {
-            startThreadLocked();
+        // Threads that failed to start are tried again with the next block.
+        while (threads_ < threadCount_ && startThreadLocked()) {
         }
-        tasks_.push(Task{priority, nextSequence_++, std::move(block)});
-        // A cancel raised on the default queue must not wait until a long utility chunk ends.
-        if (idle_ == 0 && outranksEveryRunningBlockLocked(priority)) {
-            startThreadLocked();
+        queued = threads_ > 0;
+        if (queued) {
+            tasks_.push(Task{priority, nextSequence_++, std::move(block)});
+            // A cancel raised on the default queue must not wait until a long utility chunk ends.
+            if (idle_ == 0 && outranksEveryRunningBlockLocked(priority)) {
+                startThreadLocked();
+            }
         }
     }
+    if (!queued) {
+        // Not one thread could be started: the submitting thread is the only one there is.
+        block();
+        return;
+    }
     available_.notify_one();
+}
+
+std::size_t ThreadPool::liveThreads() {
+    std::lock_guard lock(mutex_);
+    return threads_;
+}
+
+std::size_t ThreadPool::idleThreads() {
+    std::lock_guard lock(mutex_);
+    return idle_;
 }
 
 bool ThreadPool::outranksEveryRunningBlockLocked(unsigned priority) const {
@@ -30,10 +56,17 @@ bool ThreadPool::outranksEveryRunningBlockLocked(unsigned priority) const {
 }
 
 // A new thread counts as idle at once, so that blocks submitted before it runs start no more.
-void ThreadPool::startThreadLocked() {
+bool ThreadPool::startThreadLocked() {
     ++threads_;
     ++idle_;
-    std::thread([this] { work(); }).detach();
+    try {
+        starter_([this] { work(); });
+    } catch (const std::system_error&) {
+        --threads_;
+        --idle_;
+        return false;
+    }
+    return true;
 }
 
 void ThreadPool::work() {

@@ -1,12 +1,15 @@
 // The one pool of threads behind every global queue: one thread per core, and the waiting
 // blocks taken by priority, then in the order they came. A block of a higher class than every
 // running one does not wait for them: it gets a thread of its own, which ends after its turn.
+// A thread that cannot be started is not counted: its blocks wait for the threads there are, and
+// with none at all a block runs on the thread that submits it.
 #pragma once
 
 #include "platform/dispatch/dispatch.h"
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <queue>
 #include <set>
@@ -17,11 +20,21 @@ namespace zkv::dispatch {
 
 class ThreadPool final {
 public:
+    // Starts a detached thread that runs `work`; throws std::system_error when it cannot.
+    using ThreadStarter = std::function<void(std::function<void()> work)>;
+
     // The process's pool; it lives until the process ends, so blocks may be submitted at any time.
     static ThreadPool& shared();
 
+    // A pool of its own (tests); it must outlive its threads, which never end while it has
+    // `threadCount` or fewer.
+    ThreadPool(std::size_t threadCount, ThreadStarter starter);
+
     void submit(unsigned priority, dispatch_block_t block);
     std::size_t threadCount() const { return threadCount_; }
+    // The threads alive now, and of them those waiting for a block.
+    std::size_t liveThreads();
+    std::size_t idleThreads();
 
 private:
     struct Task {
@@ -38,12 +51,13 @@ private:
         }
     };
 
-    explicit ThreadPool(std::size_t threadCount) : threadCount_(threadCount) {}
     bool outranksEveryRunningBlockLocked(unsigned priority) const;
-    void startThreadLocked();
+    // False when the thread could not be started.
+    bool startThreadLocked();
     void work();
 
     const std::size_t threadCount_;
+    const ThreadStarter starter_;
     std::mutex mutex_;
     std::condition_variable available_;
     std::priority_queue<Task, std::vector<Task>, RunsLater> tasks_;

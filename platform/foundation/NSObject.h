@@ -1,11 +1,22 @@
 // The root of every reference-counted object: held by std::shared_ptr, weakly by std::weak_ptr,
 // with the class's table of operations bound by name.
+//
+// Objects are made in two phases. The constructor sets the object's own fields (it may read an
+// archive or make child objects); it must not hand the object out, because it is not yet held
+// by a shared_ptr and shared_from_this throws std::bad_weak_ptr. didInit runs next, on the owned
+// object: adding subviews or sublayers, becoming a target or an observer go there. A class
+// befriends NSObject, keeps its constructors protected or private, and its factories call
+// construct, which runs both phases:
+//
+//     static std::shared_ptr<RingLayer> layer() { return construct<RingLayer>(); }
+//     void didInit() override { CAShapeLayer::didInit(); addSublayer(dot_); }
 #pragma once
 
 #include "platform/foundation/SelectorTable.h"
 
 #include <memory>
 #include <string_view>
+#include <utility>
 
 class NSObject : public std::enable_shared_from_this<NSObject> {
 public:
@@ -29,6 +40,17 @@ public:
     }
 
 protected:
+    // Makes a T with the constructor that takes `args`, then runs didInit on the owned object.
+    // T's constructor may be protected or private when T declares `friend class NSObject;`.
+    template <class T, class... Args> static std::shared_ptr<T> construct(Args&&... args) {
+        std::shared_ptr<T> object(new T(std::forward<Args>(args)...));
+        static_cast<NSObject&>(*object).didInit();
+        return object;
+    }
+    // The second phase of making the object, once it is held by a shared_ptr. Runs once; an
+    // override calls its base class's first.
+    virtual void didInit() {}
+
     // A class with named operations overrides this, keeping it protected, and returns its own
     // static table built with SelectorTable::of over its base class's table (see SelectorTable.h).
     virtual const SelectorTable& selectorTable() const;

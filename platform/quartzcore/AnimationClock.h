@@ -1,4 +1,5 @@
-// The clock every animation reads: monotonic seconds, or a hand-moved time in tests.
+// The clock every animation reads: monotonic seconds, or a hand-moved time in tests. Manual
+// time is dispatch_after's clock too: advance() submits the delayed blocks it makes due.
 //
 //     zkv::AnimationClock::useManualTime();
 //     layer->addAnimation(spin, "");

@@ -21,7 +21,7 @@ double rotationAngle(const CATransform3D& t) {
 } // namespace
 
 std::shared_ptr<CALayer> CALayer::layer() {
-    return std::shared_ptr<CALayer>(new CALayer());
+    return construct<CALayer>();
 }
 
 CALayer::~CALayer() {

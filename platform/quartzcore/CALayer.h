@@ -6,6 +6,8 @@
 //     layer->setFrame(CGRectMake(95, 144.5, 260, 260));
 //     layer->setContents(image);
 //     view->layer()->addSublayer(layer);
+//
+// A subclass makes itself with construct and adds its sublayers in didInit (see NSObject.h).
 #pragma once
 
 #include "platform/quartzcore/AnimationSet.h"
@@ -103,6 +105,7 @@ public:
     bool hasRunningAnimations(CFTimeInterval now) const override;
 
 protected:
+    friend class NSObject;
     CALayer() = default;
 
     // Every animatable setter calls this after changing the model value, with the value that

@@ -1,7 +1,7 @@
 #include "platform/quartzcore/CAShapeLayer.h"
 
 std::shared_ptr<CAShapeLayer> CAShapeLayer::layer() {
-    return std::shared_ptr<CAShapeLayer>(new CAShapeLayer());
+    return construct<CAShapeLayer>();
 }
 
 CAShapeLayer::CAShapeLayer() : fillColor_(CGColorCreateGenericRGB(0, 0, 0, 1)) {

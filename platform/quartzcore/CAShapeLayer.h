@@ -14,7 +14,7 @@ inline constexpr std::string_view kCALineJoinMiter = "miter";
 inline constexpr std::string_view kCALineJoinRound = "round";
 inline constexpr std::string_view kCALineJoinBevel = "bevel";
 
-class CAShapeLayer final : public CALayer {
+class CAShapeLayer : public CALayer {
 public:
     static std::shared_ptr<CAShapeLayer> layer();
     ~CAShapeLayer() override;
@@ -41,9 +41,11 @@ public:
     // Adds "fillColor", "strokeColor", "lineWidth", "strokeStart" and "strokeEnd".
     zkv::AnimatableValue modelValue(std::string_view keyPath) const override;
 
-private:
+protected:
+    friend class NSObject;
     CAShapeLayer();
 
+private:
     void setColor(CGColorRef& field, CGColorRef color, std::string_view keyPath);
     void setNumber(CGFloat& field, CGFloat value, std::string_view keyPath);
 

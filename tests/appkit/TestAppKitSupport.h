@@ -23,7 +23,7 @@ class TestScreenController final : public NSViewController {
 public:
     static std::shared_ptr<TestScreenController> init(std::string nibName) {
         registerOnce();
-        return std::shared_ptr<TestScreenController>(new TestScreenController(std::move(nibName)));
+        return construct<TestScreenController>(std::move(nibName));
     }
     static void registerOnce() {
         static bool done = false;
@@ -51,6 +51,7 @@ protected:
     }
 
 private:
+    friend class NSObject;
     explicit TestScreenController(std::string nibName) : NSViewController(std::move(nibName), testBundle()) {}
 
     std::weak_ptr<NSTextField> title_;

@@ -13,13 +13,33 @@ std::shared_ptr<NSView> makeView(double x = 0, double y = 0, double w = 10, doub
 
 class FlippedView final : public NSView {
 public:
-    static std::shared_ptr<FlippedView> initWithFrame(NSRect frame) {
-        return std::shared_ptr<FlippedView>(new FlippedView(frame));
-    }
+    static std::shared_ptr<FlippedView> initWithFrame(NSRect frame) { return construct<FlippedView>(frame); }
     bool isFlipped() const override { return true; }
 
 private:
+    friend class NSObject;
     using NSView::NSView;
+};
+
+// Builds its tree while it is being made, as the screens' views do.
+class RingView final : public NSView {
+public:
+    static std::shared_ptr<RingView> initWithFrame(NSRect frame) { return construct<RingView>(frame); }
+
+    std::shared_ptr<NSView> label = NSView::initWithFrame(NSMakeRect(0, 0, 40, 10));
+    std::shared_ptr<CALayer> ring = CALayer::layer();
+    int inits = 0;
+
+private:
+    friend class NSObject;
+    using NSView::NSView;
+    void didInit() override {
+        NSView::didInit();
+        ++inits;
+        setWantsLayer(true);
+        addSubview(label);
+        layer()->addSublayer(ring);
+    }
 };
 
 struct PlacementCase {
@@ -60,6 +80,16 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"aboveNotASubviewGoesAboveAll", NSWindowAbove, -1, {0, 1, 2, 3}},
                       PlacementCase{"belowNoneGoesBelowAll", NSWindowBelow, -2, {3, 0, 1, 2}}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+
+TEST(NSView, ASubclassAddsSubviewsAndSublayersWhileBeingMade) {
+    auto view = RingView::initWithFrame(NSMakeRect(0, 0, 100, 100));
+    EXPECT_EQ(view->inits, 1);
+    EXPECT_EQ(view->subviews(), Views{view->label});
+    EXPECT_EQ(view->label->superview(), view);
+    EXPECT_EQ(view->label->nextResponder(), view);
+    ASSERT_NE(view->layer(), nullptr);
+    EXPECT_EQ(view->ring->superlayer(), view->layer());
+}
 
 TEST(NSView, StylingOrderTintThenBlurBelowEverything) {
     auto content = makeView(0, 0, 450, 600);

@@ -11,7 +11,7 @@ namespace {
 class RecordingController final : public NSViewController {
 public:
     static std::shared_ptr<RecordingController> init(std::string nibName) {
-        return std::shared_ptr<RecordingController>(new RecordingController(std::move(nibName)));
+        return construct<RecordingController>(std::move(nibName));
     }
 
     void loadView() override {
@@ -35,6 +35,7 @@ public:
     std::shared_ptr<NSView> button = NSView::initWithFrame(NSMakeRect(0, 0, 10, 10));
 
 private:
+    friend class NSObject;
     explicit RecordingController(std::string nibName) : NSViewController(std::move(nibName), nullptr) {}
 };
 

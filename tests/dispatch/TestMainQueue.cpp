@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -155,6 +156,56 @@ TEST_F(MainQueueTest, WakeupMayDrainAtOnceOnTheMainThread) {
     int ran = 0;
     dispatch_async(dispatch_get_main_queue(), [&] { ++ran; });
     EXPECT_EQ(ran, 1);
+}
+
+// A block that runs a nested loop (a modal dialog, a menu) keeps the queue's turn: the blocks
+// after it wait until it returns, whichever way the nested loop turns the queue.
+TEST_F(MainQueueTest, ANestedLoopInsideABlockRunsNoLaterBlock) {
+    struct NestedLoop {
+        const char* name;
+        std::function<void()> turn;
+    };
+    const std::vector<NestedLoop> loops{
+        {"drain",
+         [] {
+             zkv::dispatch::drainMainQueue();
+         }},
+        {"pump",
+         [] {
+             runMainQueueUntil([] { return false; }, 10ms);
+         }},
+    };
+    for (const NestedLoop& loop : loops) {
+        std::vector<std::string> ran;
+        dispatch_async(dispatch_get_main_queue(), [&] {
+            ran.push_back("modal begins");
+            loop.turn();
+            ran.push_back("modal ends");
+        });
+        dispatch_async(dispatch_get_main_queue(), [&] { ran.push_back("later"); });
+        ASSERT_TRUE(runMainQueueUntil([&] { return ran.size() == 3; }, 5s)) << loop.name;
+        EXPECT_EQ(ran, (std::vector<std::string>{"modal begins", "modal ends", "later"})) << loop.name;
+    }
+}
+
+TEST_F(MainQueueTest, ADrainSkippedByANestedLoopAsksForAnotherOnceTheBlockReturns) {
+    int wakeups = 0;
+    zkv::dispatch::setMainQueueWakeup([&] { ++wakeups; });
+    std::vector<std::string> ran;
+    int wakeupsInside = 0;
+    dispatch_async(dispatch_get_main_queue(), [&] {
+        // Submitted while the queue is empty, so the event loop is woken: its nested drain
+        // must leave the block for later.
+        dispatch_async(dispatch_get_main_queue(), [&] { ran.push_back("later"); });
+        zkv::dispatch::drainMainQueue();
+        ran.push_back("modal ends");
+        wakeupsInside = wakeups;
+    });
+    zkv::dispatch::drainMainQueue();
+    EXPECT_EQ(ran, (std::vector<std::string>{"modal ends"}));
+    EXPECT_GT(wakeups, wakeupsInside); // the block left waiting asks for the next drain
+    zkv::dispatch::drainMainQueue();
+    EXPECT_EQ(ran, (std::vector<std::string>{"modal ends", "later"}));
 }
 
 TEST(MainThreadTest, TheTestThreadIsMainAndPoolThreadsAreNot) {

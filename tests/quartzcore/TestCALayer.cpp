@@ -13,6 +13,21 @@ namespace {
 
 using zkv::testing::AnimationTestClock;
 
+// A shape layer with a dot of its own, added while the layer is made.
+class DotLayer final : public CAShapeLayer {
+public:
+    static std::shared_ptr<DotLayer> layer() { return construct<DotLayer>(); }
+    std::shared_ptr<CALayer> dot = CALayer::layer();
+
+private:
+    friend class NSObject;
+    DotLayer() = default;
+    void didInit() override {
+        CAShapeLayer::didInit();
+        addSublayer(dot);
+    }
+};
+
 class CALayerTest : public ::testing::Test {
 protected:
     AnimationTestClock clock;
@@ -235,6 +250,13 @@ TEST_F(CALayerTest, ContentsHoldTheImageAndLetItGo) {
     EXPECT_EQ(CGImageGetWidth(layer->contents()), 4u);
     layer->setContents(std::shared_ptr<NSImage>());
     EXPECT_EQ(layer->contents(), nullptr);
+}
+
+TEST_F(CALayerTest, ASubclassAddsSublayersWhileBeingMade) {
+    auto layer = DotLayer::layer();
+    ASSERT_EQ(layer->sublayers().size(), 1u);
+    EXPECT_EQ(layer->sublayers()[0], layer->dot);
+    EXPECT_EQ(layer->dot->superlayer(), layer);
 }
 
 TEST_F(CALayerTest, AddingAnAncestorAsSublayerIsRefused) {

@@ -1,7 +1,6 @@
 #include "platform/appkit/collection/NSCollectionView.h"
 
 #include "platform/appkit/events/NSEvent.h"
-#include "platform/appkit/nib/ViewArchive.h"
 
 #include <algorithm>
 #include <iostream>
@@ -22,24 +21,29 @@ NSIndexPathSet difference(const NSIndexPathSet& from, const NSIndexPathSet& with
 } // namespace
 
 std::shared_ptr<NSCollectionView> NSCollectionView::initWithFrame(NSRect frame) {
-    return std::shared_ptr<NSCollectionView>(new NSCollectionView(frame));
+    return construct<NSCollectionView>(frame);
 }
 
 std::shared_ptr<NSCollectionView> NSCollectionView::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-    std::shared_ptr<NSCollectionView> view = initWithFrame(coder->decodeRectForKey("frame"));
-    zkv::decodeViewArchive(*view, *coder);
-    view->selectable_ = coder->decodeBoolForKey("selectable");
-    view->allowsMultipleSelection_ = coder->decodeBoolForKey("allowsMultipleSelection");
-    view->allowsEmptySelection_ = coder->decodeBoolForKey("allowsEmptySelection", true);
-    if (coder->containsValueForKey("collectionViewLayout")) {
-        auto layout = std::dynamic_pointer_cast<NSCollectionViewFlowLayout>(
-            coder->decodeObjectForKey("collectionViewLayout"));
-        if (!layout) {
-            return nullptr;
-        }
-        view->layout_ = layout;
+    // A layout of another class is refused.
+    if (coder->containsValueForKey("collectionViewLayout") && !archivedLayout(*coder)) {
+        return nullptr;
     }
-    return view;
+    return construct<NSCollectionView>(coder);
+}
+
+NSCollectionView::NSCollectionView(const std::shared_ptr<NSCoder>& coder) : NSView(coder) {
+    selectable_ = coder->decodeBoolForKey("selectable");
+    allowsMultipleSelection_ = coder->decodeBoolForKey("allowsMultipleSelection");
+    allowsEmptySelection_ = coder->decodeBoolForKey("allowsEmptySelection", true);
+    if (auto layout = archivedLayout(*coder)) {
+        layout_ = layout;
+    }
+}
+
+std::shared_ptr<NSCollectionViewFlowLayout> NSCollectionView::archivedLayout(const NSCoder& coder) {
+    return std::dynamic_pointer_cast<NSCollectionViewFlowLayout>(
+        coder.decodeObjectForKey("collectionViewLayout"));
 }
 
 void NSCollectionView::setDataSource(const std::shared_ptr<NSCollectionViewDataSource>& dataSource) {

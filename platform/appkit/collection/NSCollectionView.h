@@ -78,7 +78,11 @@ public:
     void scrollWheel(const std::shared_ptr<NSEvent>& event) override;
 
 private:
+    friend class NSObject;
     explicit NSCollectionView(NSRect frame) : NSView(frame) {}
+    explicit NSCollectionView(const std::shared_ptr<NSCoder>& coder);
+    // The file's "collectionViewLayout"; none when missing or of another class.
+    static std::shared_ptr<NSCollectionViewFlowLayout> archivedLayout(const NSCoder& coder);
 
     // The selection a click at `item` (-1 between items) with these modifiers asks for.
     NSIndexPathSet selectionAfterClick(std::int64_t item, std::uint64_t modifiers) const;

@@ -39,11 +39,8 @@ public:
     virtual void setHighlightState(NSCollectionViewItemHighlightState state) { highlightState_ = state; }
 
 protected:
-    NSCollectionViewItem(std::optional<std::string> nibName, std::shared_ptr<NSObject> bundle)
-        : NSViewController(std::move(nibName), std::move(bundle)) {}
-
-    // The archive initialiser of the superclass, applied to an item a subclass has just made.
-    static std::optional<std::string> nibNameFromCoder(const NSCoder& coder);
+    friend class NSObject;
+    using NSViewController::NSViewController;
 
 private:
     std::weak_ptr<NSImageView> imageView_;

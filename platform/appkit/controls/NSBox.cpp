@@ -4,23 +4,24 @@
 #include "platform/appkit/nib/ViewArchive.h"
 
 std::shared_ptr<NSBox> NSBox::initWithFrame(NSRect frame) {
-    return std::shared_ptr<NSBox>(new NSBox(frame));
+    return construct<NSBox>(frame);
 }
 
 std::shared_ptr<NSBox> NSBox::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-    std::shared_ptr<NSBox> box = initWithFrame(coder->decodeRectForKey("frame"));
-    zkv::decodeViewArchive(*box, *coder);
-    box->boxType_ = static_cast<NSBoxType>(coder->decodeIntForKey("boxType", NSBoxPrimary));
+    return construct<NSBox>(coder);
+}
+
+NSBox::NSBox(const std::shared_ptr<NSCoder>& coder) : NSView(coder) {
+    boxType_ = static_cast<NSBoxType>(coder->decodeIntForKey("boxType", NSBoxPrimary));
     if (auto color = zkv::decodeColor(*coder, "fillColor")) {
-        box->fillColor_ = color;
+        fillColor_ = color;
     }
     if (auto color = zkv::decodeColor(*coder, "borderColor")) {
-        box->borderColor_ = color;
+        borderColor_ = color;
     }
-    box->borderWidth_ = coder->decodeDoubleForKey("borderWidth", 1);
-    box->cornerRadius_ = coder->decodeDoubleForKey("cornerRadius", 0);
-    box->transparent_ = coder->decodeBoolForKey("transparent");
-    return box;
+    borderWidth_ = coder->decodeDoubleForKey("borderWidth", 1);
+    cornerRadius_ = coder->decodeDoubleForKey("cornerRadius", 0);
+    transparent_ = coder->decodeBoolForKey("transparent");
 }
 
 void NSBox::setBoxType(NSBoxType type) {

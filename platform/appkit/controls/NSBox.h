@@ -35,7 +35,9 @@ public:
     void drawRect(NSRect dirtyRect) override;
 
 private:
+    friend class NSObject;
     explicit NSBox(NSRect frame) : NSView(frame) {}
+    explicit NSBox(const std::shared_ptr<NSCoder>& coder);
 
     NSBoxType boxType_ = NSBoxPrimary;
     std::shared_ptr<NSColor> fillColor_ = NSColor::clearColor();

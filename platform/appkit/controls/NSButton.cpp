@@ -1,19 +1,11 @@
 #include "platform/appkit/controls/NSButton.h"
 
 std::shared_ptr<NSButton> NSButton::initWithFrame(NSRect frame) {
-    std::shared_ptr<NSButton> button(new NSButton(frame, NSButtonCell::initTextCell("")));
-    button->adoptCell();
-    return button;
+    return construct<NSButton>(frame);
 }
 
 std::shared_ptr<NSButton> NSButton::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-    std::shared_ptr<NSButtonCell> cell = cellFromCoder<NSButtonCell>(coder);
-    if (!cell) {
-        return nullptr;
-    }
-    std::shared_ptr<NSButton> button(new NSButton(coder->decodeRectForKey("frame"), cell));
-    button->initFromCoder(*coder);
-    return button;
+    return archivedCellFits<NSButtonCell>(*coder) ? construct<NSButton>(coder) : nullptr;
 }
 
 std::shared_ptr<NSButton> NSButton::buttonWithTitleTargetAction(const std::string& title,

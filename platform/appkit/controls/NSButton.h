@@ -45,7 +45,13 @@ public:
     void performClick(const std::shared_ptr<NSObject>& sender);
 
 protected:
+    friend class NSObject;
+    explicit NSButton(NSRect frame) : NSButton(frame, NSButtonCell::initTextCell("")) {}
+    explicit NSButton(const std::shared_ptr<NSCoder>& coder)
+        : NSButton(coder, cellFromCoder<NSButtonCell>(coder)) {}
     NSButton(NSRect frame, std::shared_ptr<NSButtonCell> cell) : NSControl(frame, std::move(cell)) {}
+    NSButton(const std::shared_ptr<NSCoder>& coder, std::shared_ptr<NSButtonCell> cell)
+        : NSControl(coder, std::move(cell)) {}
 
     void clickedInside() override;
 };

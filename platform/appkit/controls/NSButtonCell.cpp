@@ -7,45 +7,44 @@
 
 #include <algorithm>
 
-NSButtonCell::NSButtonCell() {
+NSButtonCell::NSButtonCell(const std::string& title) : NSCell(title) {
     setBordered(true);
     setAlignment(NSTextAlignmentCenter);
 }
 
+NSButtonCell::NSButtonCell(const std::shared_ptr<NSImage>& image) : NSButtonCell() {
+    setImage(image);
+    imagePosition_ = NSImageOnly;
+}
+
+NSButtonCell::NSButtonCell(const std::shared_ptr<NSCoder>& coder) : NSCell(coder) {
+    setBordered(coder->decodeBoolForKey("bordered", true));
+    setAlignment(static_cast<NSTextAlignment>(coder->decodeIntForKey("alignment", NSTextAlignmentCenter)));
+    alternateTitle_ = coder->decodeStringForKey("alternateTitle");
+    if (coder->containsValueForKey("alternateImageName")) {
+        alternateImage_ =
+            NSBundle::mainBundle()->imageForResource(coder->decodeStringForKey("alternateImageName"));
+    }
+    imagePosition_ =
+        static_cast<NSCellImagePosition>(coder->decodeIntForKey("imagePosition", imagePosition_));
+    bezelStyle_ = static_cast<NSBezelStyle>(coder->decodeIntForKey("bezelStyle", bezelStyle_));
+    if (coder->containsValueForKey("buttonType")) {
+        setButtonType(static_cast<NSButtonType>(coder->decodeIntForKey("buttonType")));
+    }
+    highlightsBy_ = coder->decodeIntForKey("highlightsBy", highlightsBy_);
+    showsStateBy_ = coder->decodeIntForKey("showsStateBy", showsStateBy_);
+}
+
 std::shared_ptr<NSButtonCell> NSButtonCell::initTextCell(const std::string& title) {
-    std::shared_ptr<NSButtonCell> cell(new NSButtonCell());
-    cell->initFromTitle(title);
-    return cell;
+    return construct<NSButtonCell>(title);
 }
 
 std::shared_ptr<NSButtonCell> NSButtonCell::initImageCell(const std::shared_ptr<NSImage>& image) {
-    std::shared_ptr<NSButtonCell> cell(new NSButtonCell());
-    cell->initFromImage(image);
-    cell->imagePosition_ = NSImageOnly;
-    return cell;
+    return construct<NSButtonCell>(image);
 }
 
 std::shared_ptr<NSButtonCell> NSButtonCell::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-    std::shared_ptr<NSButtonCell> cell(new NSButtonCell());
-    cell->initFromCoder(*coder);
-    return cell;
-}
-
-void NSButtonCell::initFromCoder(const NSCoder& coder) {
-    NSCell::initFromCoder(coder);
-    setBordered(coder.decodeBoolForKey("bordered", true));
-    alternateTitle_ = coder.decodeStringForKey("alternateTitle");
-    if (coder.containsValueForKey("alternateImageName")) {
-        alternateImage_ =
-            NSBundle::mainBundle()->imageForResource(coder.decodeStringForKey("alternateImageName"));
-    }
-    imagePosition_ = static_cast<NSCellImagePosition>(coder.decodeIntForKey("imagePosition", imagePosition_));
-    bezelStyle_ = static_cast<NSBezelStyle>(coder.decodeIntForKey("bezelStyle", bezelStyle_));
-    if (coder.containsValueForKey("buttonType")) {
-        setButtonType(static_cast<NSButtonType>(coder.decodeIntForKey("buttonType")));
-    }
-    highlightsBy_ = coder.decodeIntForKey("highlightsBy", highlightsBy_);
-    showsStateBy_ = coder.decodeIntForKey("showsStateBy", showsStateBy_);
+    return construct<NSButtonCell>(coder);
 }
 
 void NSButtonCell::setTitle(const std::string& title) {

@@ -80,9 +80,11 @@ public:
     virtual void drawBezelWithFrameInView(NSRect frame, const std::shared_ptr<NSView>& controlView);
 
 protected:
-    NSButtonCell();
-
-    void initFromCoder(const NSCoder& coder);
+    friend class NSObject;
+    NSButtonCell() : NSButtonCell(std::string()) {}
+    explicit NSButtonCell(const std::string& title);
+    explicit NSButtonCell(const std::shared_ptr<NSImage>& image);
+    explicit NSButtonCell(const std::shared_ptr<NSCoder>& coder);
 
 private:
     std::shared_ptr<NSAttributedString> attributedTitle_;

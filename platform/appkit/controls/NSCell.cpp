@@ -7,40 +7,33 @@
 #include <algorithm>
 
 std::shared_ptr<NSCell> NSCell::initTextCell(const std::string& title) {
-    std::shared_ptr<NSCell> cell(new NSCell());
-    cell->initFromTitle(title);
-    return cell;
+    return construct<NSCell>(title);
 }
 
 std::shared_ptr<NSCell> NSCell::initImageCell(const std::shared_ptr<NSImage>& image) {
-    std::shared_ptr<NSCell> cell(new NSCell());
-    cell->initFromImage(image);
-    return cell;
+    return construct<NSCell>(image);
 }
 
 std::shared_ptr<NSCell> NSCell::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-    std::shared_ptr<NSCell> cell(new NSCell());
-    cell->initFromCoder(*coder);
-    return cell;
+    return construct<NSCell>(coder);
 }
 
-void NSCell::initFromCoder(const NSCoder& coder) {
-    title_ = coder.decodeStringForKey("title");
-    if (coder.containsValueForKey("fontName")) {
-        if (auto font = NSFont::fontWithNameSize(coder.decodeStringForKey("fontName"),
-                                                 coder.decodeDoubleForKey("fontSize", 13))) {
+NSCell::NSCell(const std::shared_ptr<NSCoder>& coder) : title_(coder->decodeStringForKey("title")) {
+    if (coder->containsValueForKey("fontName")) {
+        if (auto font = NSFont::fontWithNameSize(coder->decodeStringForKey("fontName"),
+                                                 coder->decodeDoubleForKey("fontSize", 13))) {
             font_ = font;
         }
-    } else if (coder.containsValueForKey("fontSize")) {
-        font_ = NSFont::systemFontOfSize(coder.decodeDoubleForKey("fontSize"));
+    } else if (coder->containsValueForKey("fontSize")) {
+        font_ = NSFont::systemFontOfSize(coder->decodeDoubleForKey("fontSize"));
     }
-    alignment_ = static_cast<NSTextAlignment>(coder.decodeIntForKey("alignment", alignment_));
-    enabled_ = coder.decodeBoolForKey("enabled", true);
-    state_ = static_cast<NSControlStateValue>(coder.decodeIntForKey("state", 0));
-    bordered_ = coder.decodeBoolForKey("bordered", bordered_);
-    controlSize_ = static_cast<NSControlSize>(coder.decodeIntForKey("controlSize", 0));
-    if (coder.containsValueForKey("imageName")) {
-        image_ = NSBundle::mainBundle()->imageForResource(coder.decodeStringForKey("imageName"));
+    alignment_ = static_cast<NSTextAlignment>(coder->decodeIntForKey("alignment", alignment_));
+    enabled_ = coder->decodeBoolForKey("enabled", true);
+    state_ = static_cast<NSControlStateValue>(coder->decodeIntForKey("state", 0));
+    bordered_ = coder->decodeBoolForKey("bordered", bordered_);
+    controlSize_ = static_cast<NSControlSize>(coder->decodeIntForKey("controlSize", 0));
+    if (coder->containsValueForKey("imageName")) {
+        image_ = NSBundle::mainBundle()->imageForResource(coder->decodeStringForKey("imageName"));
     }
 }
 

@@ -66,12 +66,11 @@ public:
     virtual void drawInteriorWithFrameInView(NSRect cellFrame, const std::shared_ptr<NSView>& controlView);
 
 protected:
+    friend class NSObject;
     NSCell() = default;
-
-    // The superclass initialisers, applied to a cell a subclass has just made.
-    void initFromTitle(const std::string& title) { title_ = title; }
-    void initFromImage(const std::shared_ptr<NSImage>& image) { image_ = image; }
-    void initFromCoder(const NSCoder& coder);
+    explicit NSCell(const std::string& title) : title_(title) {}
+    explicit NSCell(const std::shared_ptr<NSImage>& image) : image_(image) {}
+    explicit NSCell(const std::shared_ptr<NSCoder>& coder);
     // The text in the cell's font and alignment, and in `color` when given.
     std::shared_ptr<NSAttributedString> attributedText(const std::string& text,
                                                        const std::shared_ptr<NSColor>& color) const;

@@ -1,7 +1,6 @@
 #include "platform/appkit/controls/NSControl.h"
 
 #include "platform/appkit/events/NSEvent.h"
-#include "platform/appkit/nib/ViewArchive.h"
 
 #include <cassert>
 
@@ -9,13 +8,18 @@ NSControl::NSControl(NSRect frame, std::shared_ptr<NSCell> cell) : NSView(frame)
     assert(cell_);
 }
 
-void NSControl::adoptCell() {
-    cell_->setControlView(sharedAs<NSView>());
+NSControl::NSControl(const std::shared_ptr<NSCoder>& coder, std::shared_ptr<NSCell> cell)
+    : NSView(coder), cell_(std::move(cell)) {
+    assert(cell_);
 }
 
-void NSControl::initFromCoder(const NSCoder& coder) {
-    zkv::decodeViewArchive(*this, coder);
+void NSControl::didInit() {
+    NSView::didInit();
     adoptCell();
+}
+
+void NSControl::adoptCell() {
+    cell_->setControlView(sharedAs<NSView>());
 }
 
 void NSControl::setCell(const std::shared_ptr<NSCell>& cell) {

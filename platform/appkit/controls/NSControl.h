@@ -43,19 +43,27 @@ public:
     void mouseUp(const std::shared_ptr<NSEvent>& event) override;
 
 protected:
+    friend class NSObject;
     NSControl(NSRect frame, std::shared_ptr<NSCell> cell);
+    // The view's archive keys, with the cell given.
+    NSControl(const std::shared_ptr<NSCoder>& coder, std::shared_ptr<NSCell> cell);
+    // Joins the cell to the control.
+    void didInit() override;
 
-    // The cell under "cell" when the file gives one of class Cell, else one made by Cell from the
-    // control's own archive; none when "cell" holds an object of another class.
-    template <class Cell> static std::shared_ptr<Cell> cellFromCoder(const std::shared_ptr<NSCoder>& coder) {
-        if (!coder->containsValueForKey("cell")) {
-            return Cell::initWithCoder(coder);
-        }
-        return std::dynamic_pointer_cast<Cell>(coder->decodeObjectForKey("cell"));
+    // Whether the file's "cell", if it gives one, is of class Cell: a control refuses an archive
+    // whose cell is of another class.
+    template <class Cell> static bool archivedCellFits(const NSCoder& coder) {
+        return !coder.containsValueForKey("cell") ||
+               std::dynamic_pointer_cast<Cell>(coder.decodeObjectForKey("cell")) != nullptr;
     }
-    // Called by the constructor's callers once the control is held: joins the cell to it and
-    // reads the view's own archive keys.
-    void initFromCoder(const NSCoder& coder);
+    // The cell under "cell" when the file gives one of class Cell, else one made by Cell from the
+    // control's own archive.
+    template <class Cell> static std::shared_ptr<Cell> cellFromCoder(const std::shared_ptr<NSCoder>& coder) {
+        if (auto cell = std::dynamic_pointer_cast<Cell>(coder->decodeObjectForKey("cell"))) {
+            return cell;
+        }
+        return Cell::initWithCoder(coder);
+    }
     void adoptCell();
     // Sent when the press ends inside the control; by default sends the action.
     virtual void clickedInside();

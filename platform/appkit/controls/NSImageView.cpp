@@ -2,19 +2,19 @@
 
 #include "platform/appkit/controls/ImageDrawing.h"
 #include "platform/appkit/nib/NSBundle.h"
-#include "platform/appkit/nib/ViewArchive.h"
 
 std::shared_ptr<NSImageView> NSImageView::initWithFrame(NSRect frame) {
-    return std::shared_ptr<NSImageView>(new NSImageView(frame));
+    return construct<NSImageView>(frame);
 }
 
 std::shared_ptr<NSImageView> NSImageView::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-    std::shared_ptr<NSImageView> view = initWithFrame(coder->decodeRectForKey("frame"));
-    zkv::decodeViewArchive(*view, *coder);
+    return construct<NSImageView>(coder);
+}
+
+NSImageView::NSImageView(const std::shared_ptr<NSCoder>& coder) : NSView(coder) {
     if (coder->containsValueForKey("imageName")) {
-        view->image_ = NSBundle::mainBundle()->imageForResource(coder->decodeStringForKey("imageName"));
+        image_ = NSBundle::mainBundle()->imageForResource(coder->decodeStringForKey("imageName"));
     }
-    return view;
 }
 
 std::shared_ptr<NSImageView> NSImageView::imageViewWithImage(const std::shared_ptr<NSImage>& image) {

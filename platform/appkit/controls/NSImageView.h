@@ -18,7 +18,9 @@ public:
     void drawRect(NSRect dirtyRect) override;
 
 private:
+    friend class NSObject;
     explicit NSImageView(NSRect frame) : NSView(frame) {}
+    explicit NSImageView(const std::shared_ptr<NSCoder>& coder);
 
     std::shared_ptr<NSImage> image_;
 };

@@ -3,20 +3,11 @@
 #include "platform/appkit/events/MenuPresenter.h"
 
 std::shared_ptr<NSPopUpButton> NSPopUpButton::initWithFramePullsDown(NSRect frame, bool pullsDown) {
-    std::shared_ptr<NSPopUpButton> button(
-        new NSPopUpButton(frame, NSPopUpButtonCell::initTextCellPullsDown("", pullsDown)));
-    button->adoptCell();
-    return button;
+    return construct<NSPopUpButton>(frame, pullsDown);
 }
 
 std::shared_ptr<NSPopUpButton> NSPopUpButton::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-    std::shared_ptr<NSPopUpButtonCell> cell = cellFromCoder<NSPopUpButtonCell>(coder);
-    if (!cell) {
-        return nullptr;
-    }
-    std::shared_ptr<NSPopUpButton> button(new NSPopUpButton(coder->decodeRectForKey("frame"), cell));
-    button->initFromCoder(*coder);
-    return button;
+    return archivedCellFits<NSPopUpButtonCell>(*coder) ? construct<NSPopUpButton>(coder) : nullptr;
 }
 
 void NSPopUpButton::mouseDown(const std::shared_ptr<NSEvent>&) {

@@ -33,5 +33,9 @@ public:
     void mouseDown(const std::shared_ptr<NSEvent>& event) override;
 
 private:
-    NSPopUpButton(NSRect frame, std::shared_ptr<NSPopUpButtonCell> cell) : NSButton(frame, std::move(cell)) {}
+    friend class NSObject;
+    NSPopUpButton(NSRect frame, bool pullsDown)
+        : NSButton(frame, NSPopUpButtonCell::initTextCellPullsDown("", pullsDown)) {}
+    explicit NSPopUpButton(const std::shared_ptr<NSCoder>& coder)
+        : NSButton(coder, cellFromCoder<NSPopUpButtonCell>(coder)) {}
 };

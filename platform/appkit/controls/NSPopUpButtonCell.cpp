@@ -4,36 +4,32 @@
 
 #include <algorithm>
 
-NSPopUpButtonCell::NSPopUpButtonCell() {
-    setAlignment(NSTextAlignmentLeft);
-    // Its items are chosen, not sent: they need no target to be enabled.
-    menu_->setAutoenablesItems(false);
+std::shared_ptr<NSMenu> NSPopUpButtonCell::choiceMenu() {
+    auto menu = NSMenu::initWithTitle("");
+    menu->setAutoenablesItems(false);
+    return menu;
 }
 
 std::shared_ptr<NSPopUpButtonCell> NSPopUpButtonCell::initTextCellPullsDown(const std::string& title,
                                                                             bool pullsDown) {
-    std::shared_ptr<NSPopUpButtonCell> cell(new NSPopUpButtonCell());
-    cell->initFromTitlePullsDown(title, pullsDown);
-    return cell;
+    return construct<NSPopUpButtonCell>(title, pullsDown);
 }
 
 std::shared_ptr<NSPopUpButtonCell> NSPopUpButtonCell::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-    std::shared_ptr<NSPopUpButtonCell> cell(new NSPopUpButtonCell());
-    cell->initFromCoder(*coder);
-    return cell;
+    return construct<NSPopUpButtonCell>(coder);
 }
 
-void NSPopUpButtonCell::initFromTitlePullsDown(const std::string& title, bool pullsDown) {
-    pullsDown_ = pullsDown;
+NSPopUpButtonCell::NSPopUpButtonCell(const std::string& title, bool pullsDown) : pullsDown_(pullsDown) {
+    setAlignment(NSTextAlignmentLeft);
     if (!title.empty()) {
         addItemWithTitle(title);
     }
 }
 
-void NSPopUpButtonCell::initFromCoder(const NSCoder& coder) {
-    NSButtonCell::initFromCoder(coder);
-    pullsDown_ = coder.decodeBoolForKey("pullsDown");
-    std::string items = coder.decodeStringForKey("items");
+NSPopUpButtonCell::NSPopUpButtonCell(const std::shared_ptr<NSCoder>& coder)
+    : NSButtonCell(coder), pullsDown_(coder->decodeBoolForKey("pullsDown")) {
+    setAlignment(static_cast<NSTextAlignment>(coder->decodeIntForKey("alignment", NSTextAlignmentLeft)));
+    std::string items = coder->decodeStringForKey("items");
     std::size_t start = 0;
     while (!items.empty() && start <= items.size()) {
         std::size_t end = std::min(items.find('\n', start), items.size());

@@ -39,13 +39,15 @@ public:
     void drawWithFrameInView(NSRect cellFrame, const std::shared_ptr<NSView>& controlView) override;
 
 protected:
-    NSPopUpButtonCell();
-
-    void initFromTitlePullsDown(const std::string& title, bool pullsDown);
-    void initFromCoder(const NSCoder& coder);
+    friend class NSObject;
+    NSPopUpButtonCell(const std::string& title, bool pullsDown);
+    explicit NSPopUpButtonCell(const std::shared_ptr<NSCoder>& coder);
 
 private:
-    std::shared_ptr<NSMenu> menu_ = NSMenu::initWithTitle("");
+    static std::shared_ptr<NSMenu> choiceMenu();
+
+    // Its items are chosen, not sent: they need no target to be enabled.
+    std::shared_ptr<NSMenu> menu_ = choiceMenu();
     bool pullsDown_ = false;
     std::int64_t selected_ = -1;
 };

@@ -5,9 +5,7 @@
 #include "platform/appkit/nib/ViewArchive.h"
 
 std::shared_ptr<NSTextField> NSTextField::initWithFrame(NSRect frame) {
-    std::shared_ptr<NSTextField> field(new NSTextField(frame, NSCell::initTextCell("")));
-    field->adoptCell();
-    return field;
+    return construct<NSTextField>(frame);
 }
 
 std::shared_ptr<NSTextField> NSTextField::labelWithString(const std::string& string) {
@@ -18,20 +16,21 @@ std::shared_ptr<NSTextField> NSTextField::labelWithString(const std::string& str
 }
 
 std::shared_ptr<NSTextField> NSTextField::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-    std::shared_ptr<NSTextField> field(
-        new NSTextField(coder->decodeRectForKey("frame"), NSCell::initWithCoder(coder)));
-    field->initFromCoder(*coder);
+    return construct<NSTextField>(coder);
+}
+
+NSTextField::NSTextField(const std::shared_ptr<NSCoder>& coder)
+    : NSControl(coder, NSCell::initWithCoder(coder)) {
     if (coder->containsValueForKey("stringValue")) {
-        field->setStringValue(coder->decodeStringForKey("stringValue"));
+        cell()->setStringValue(coder->decodeStringForKey("stringValue"));
     }
     if (auto color = zkv::decodeColor(*coder, "textColor")) {
-        field->textColor_ = color;
+        textColor_ = color;
     }
     if (auto color = zkv::decodeColor(*coder, "backgroundColor")) {
-        field->backgroundColor_ = color;
+        backgroundColor_ = color;
     }
-    field->drawsBackground_ = coder->decodeBoolForKey("drawsBackground");
-    return field;
+    drawsBackground_ = coder->decodeBoolForKey("drawsBackground");
 }
 
 void NSTextField::setStringValue(const std::string& value) {

@@ -32,7 +32,9 @@ public:
     void mouseUp(const std::shared_ptr<NSEvent>& event) override { NSResponder::mouseUp(event); }
 
 private:
-    NSTextField(NSRect frame, std::shared_ptr<NSCell> cell) : NSControl(frame, std::move(cell)) {}
+    friend class NSObject;
+    explicit NSTextField(NSRect frame) : NSControl(frame, NSCell::initTextCell("")) {}
+    explicit NSTextField(const std::shared_ptr<NSCoder>& coder);
 
     std::shared_ptr<NSAttributedString> attributed_;
     std::shared_ptr<NSColor> textColor_ = NSColor::blackColor();

@@ -1,9 +1,9 @@
 #include "platform/appkit/nib/NSNib.h"
 
 #include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSViewController.h"
 #include "platform/appkit/controls/NSControl.h"
 #include "platform/appkit/events/NSMenu.h"
-#include "platform/appkit/NSViewController.h"
 #include "platform/appkit/nib/NibClassRegistry.h"
 #include "platform/appkit/nib/NibParser.h"
 
@@ -266,8 +266,8 @@ bool NSNib::instantiateWithOwnerTopLevelObjects(const std::shared_ptr<NSObject>&
     return true;
 }
 
-void NSNib::installLoaders(const std::string& mainNibName) {
-    NSViewController::setNibLoader([](NSViewController& owner, const std::string& nibName) {
+NSViewController::NibLoader NSNib::viewControllerLoader() {
+    return [](NSViewController& owner, const std::string& nibName) {
         auto bundle = std::dynamic_pointer_cast<NSBundle>(owner.nibBundle());
         std::shared_ptr<NSNib> nib = initWithNibNamedBundle(nibName, bundle);
         if (!nib || !nib->instantiateWithOwnerTopLevelObjects(owner.sharedAs<NSViewController>(), nullptr)) {
@@ -277,13 +277,16 @@ void NSNib::installLoaders(const std::string& mainNibName) {
             report("interface file " + quoted(nibName) + " does not connect the owner's view", nullptr);
         }
         return owner.isViewLoaded();
-    });
-    NSApplication::setMainInterfaceLoader([mainNibName] {
+    };
+}
+
+NSApplication::MainInterfaceLoader NSNib::mainInterfaceLoader(const std::string& mainNibName) {
+    return [mainNibName] {
         std::vector<std::shared_ptr<NSObject>> objects;
         std::shared_ptr<NSNib> nib = initWithNibNamedBundle(mainNibName, nullptr);
         if (nib) {
             nib->instantiateWithOwnerTopLevelObjects(NSApplication::sharedApplication(), &objects);
         }
         return objects;
-    });
+    };
 }

@@ -10,6 +10,8 @@
 // it goes to `error` when given, else as one line to standard error.
 #pragma once
 
+#include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSViewController.h"
 #include "platform/appkit/nib/NSBundle.h"
 #include "platform/appkit/nib/NibDocument.h"
 
@@ -36,9 +38,11 @@ public:
 
     const std::string& name() const { return name_; }
 
-    // Lets view controllers load their views from interface files and the application its main
-    // interface file `mainNibName`. Called once at start, before the first window.
-    static void installLoaders(const std::string& mainNibName = "MainMenu");
+    // The loaders of the platform's services (zkv::PlatformServices): view controllers load their
+    // views from interface files, and the application its main interface file `mainNibName`.
+    static NSViewController::NibLoader viewControllerLoader();
+    static NSApplication::MainInterfaceLoader
+    mainInterfaceLoader(const std::string& mainNibName = "MainMenu");
 
 private:
     NSNib(std::string name, zkv::NibDocument document)

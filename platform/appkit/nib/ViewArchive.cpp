@@ -5,12 +5,6 @@
 
 namespace zkv {
 
-void decodeViewArchive(NSView& view, const NSCoder& coder) {
-    view.setHidden(coder.decodeBoolForKey("hidden"));
-    view.setAlphaValue(coder.decodeDoubleForKey("alphaValue", 1));
-    view.setWantsLayer(coder.decodeBoolForKey("wantsLayer"));
-}
-
 std::shared_ptr<NSColor> decodeColor(const NSCoder& coder, std::string_view key) {
     std::string text = coder.decodeStringForKey(key);
     if (text == "white") {

@@ -1,17 +1,25 @@
 #include "platform/appkit/NSApplicationMain.h"
 
 #include "platform/appkit/NSApplication.h"
-#include "platform/appkit/qt/QtPlatform.h"
+#include "platform/appkit/qt/QtPlatformServices.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int NSApplicationMain(int argc, char* argv[]) {
+    return zkv::applicationMain(argc, argv, [](zkv::PlatformServices&) {});
+}
+
+namespace zkv {
+
+int applicationMain(int argc, char* argv[], const std::function<void(PlatformServices&)>& adjust) {
     QApplication application(argc, argv);
-    zkv::qt::QtPlatform::install();
+    PlatformServices services = qt::QtPlatformServices::make();
+    adjust(services);
+    // Declared after the QApplication: the services go while it is still there.
+    PlatformServices::Scope installed(std::move(services));
     const std::shared_ptr<NSApplication>& app = NSApplication::sharedApplication();
     if (!app->loadMainInterface()) {
-        zkv::qt::QtPlatform::uninstall();
         return 1;
     }
     // Launching has finished once the loop runs and the window is up.
@@ -20,6 +28,7 @@ int NSApplicationMain(int argc, char* argv[]) {
     int status = QApplication::exec();
     // The windows' Qt side must go while the application object is still there.
     app->releaseMainInterface();
-    zkv::qt::QtPlatform::uninstall();
     return status;
 }
+
+} // namespace zkv

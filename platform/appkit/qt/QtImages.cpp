@@ -2,28 +2,12 @@
 
 #include "platform/cg/ImagePixels.h"
 
-#include <deque>
-#include <memory>
-
 namespace zkv::qt {
 
 namespace {
 
-// The last few images drawn: layers draw the same contents frame after frame.
-constexpr std::size_t kCachedImages = 16;
-
-// One reference of our own, so the address cannot be reused while the entry lives.
-using HeldImage = std::unique_ptr<CGImage, decltype(&CGImageRelease)>;
-
-struct Entry {
-    HeldImage image;
-    QImage converted;
-};
-
-std::deque<Entry>& cache() {
-    static std::deque<Entry> entries;
-    return entries;
-}
+// A window of thumbnails and one full-size photo, converted.
+constexpr std::size_t kByteBudget = 96u << 20;
 
 QImage convert(CGImageRef image) {
     int width = static_cast<int>(CGImageGetWidth(image));
@@ -35,20 +19,37 @@ QImage convert(CGImageRef image) {
 
 } // namespace
 
+QtImages& QtImages::shared() {
+    static QtImages images(kByteBudget);
+    return images;
+}
+
 QImage QtImages::imageOf(CGImageRef image) {
     if (image == nullptr) {
         return QImage();
     }
-    for (const Entry& entry : cache()) {
-        if (entry.image.get() == image) {
-            return entry.converted;
-        }
+    if (auto found = byImage_.find(image); found != byImage_.end()) {
+        // A hit is drawn again soon: it moves to the front.
+        entries_.splice(entries_.begin(), entries_, found->second);
+        return entries_.front().converted;
     }
-    cache().push_front(Entry{HeldImage(CGImageRetain(image), &CGImageRelease), convert(image)});
-    if (cache().size() > kCachedImages) {
-        cache().pop_back();
+    QImage converted = convert(image);
+    std::size_t bytes = static_cast<std::size_t>(converted.sizeInBytes()) +
+                        CGImageGetBytesPerRow(image) * CGImageGetHeight(image);
+    entries_.push_front(Entry{HeldImage(CGImageRetain(image), &CGImageRelease), converted, bytes});
+    byImage_[image] = entries_.begin();
+    bytes_ += bytes;
+    evictOverBudget();
+    return converted;
+}
+
+void QtImages::evictOverBudget() {
+    while (bytes_ > byteBudget_ && entries_.size() > 1) {
+        Entry& last = entries_.back();
+        bytes_ -= last.bytes;
+        byImage_.erase(last.image.get());
+        entries_.pop_back();
     }
-    return cache().front().converted;
 }
 
 } // namespace zkv::qt

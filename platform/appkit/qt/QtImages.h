@@ -1,18 +1,48 @@
-// Core Graphics images as Qt images, converted once per image and kept while used.
+// Core Graphics images as Qt images, converted once and kept while they are drawn: the most
+// recently drawn first, within a budget of bytes (a grid of thumbnails stays converted, a few
+// full-size pictures do not stay alive for nothing). Each entry holds a reference to its image,
+// so its address cannot be taken by another while the entry lives.
 #pragma once
 
 #include "platform/cg/CGImage.h"
 
 #include <QImage>
+#include <cstddef>
+#include <list>
+#include <memory>
+#include <unordered_map>
 
 namespace zkv::qt {
 
 class QtImages final {
 public:
-    QtImages() = delete;
+    // The window layer's cache. Main thread only.
+    static QtImages& shared();
 
-    // Premultiplied RGBA; a null image for null. Main thread only.
-    static QImage imageOf(CGImageRef image);
+    // `byteBudget` bounds what the entries hold, the image's pixels and the converted ones;
+    // the most recently drawn stays even when it alone is larger.
+    explicit QtImages(std::size_t byteBudget) : byteBudget_(byteBudget) {}
+
+    // Premultiplied RGBA; a null image for null.
+    QImage imageOf(CGImageRef image);
+
+    std::size_t bytes() const { return bytes_; }
+    std::size_t size() const { return entries_.size(); }
+
+private:
+    using HeldImage = std::unique_ptr<CGImage, decltype(&CGImageRelease)>;
+    struct Entry {
+        HeldImage image;
+        QImage converted;
+        std::size_t bytes = 0;
+    };
+
+    void evictOverBudget();
+
+    const std::size_t byteBudget_;
+    std::size_t bytes_ = 0;
+    std::list<Entry> entries_; // most recently drawn first
+    std::unordered_map<CGImageRef, std::list<Entry>::iterator> byImage_;
 };
 
 } // namespace zkv::qt

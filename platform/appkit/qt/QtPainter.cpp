@@ -170,7 +170,7 @@ void QtPainter::fillRectReplacing(CGRect rect, const RGBA& color) {
 
 void QtPainter::drawImage(CGImageRef image, CGRect destination, CGRect source,
                           NSCompositingOperation operation, double fraction) {
-    QImage picture = QtImages::imageOf(image);
+    QImage picture = QtImages::shared().imageOf(image);
     if (picture.isNull() || fraction <= 0) {
         return;
     }

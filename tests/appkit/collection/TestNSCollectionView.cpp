@@ -13,7 +13,7 @@ using zkv::test::itemsOf;
 class RecordingItem final : public NSCollectionViewItem {
 public:
     static std::shared_ptr<RecordingItem> initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-        return std::shared_ptr<RecordingItem>(new RecordingItem(nibNameFromCoder(*coder)));
+        return construct<RecordingItem>(coder);
     }
     void viewDidLoad() override { ++loads; }
     void setSelected(bool selected) override {
@@ -28,8 +28,8 @@ public:
     int loads = 0;
 
 private:
-    explicit RecordingItem(std::optional<std::string> nibName)
-        : NSCollectionViewItem(std::move(nibName), nullptr) {}
+    friend class NSObject;
+    using NSCollectionViewItem::NSCollectionViewItem;
 };
 
 std::shared_ptr<NSNib> recordingItemNib() {

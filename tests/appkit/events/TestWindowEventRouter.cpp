@@ -10,7 +10,7 @@ namespace {
 class Catcher : public NSView {
 public:
     static std::shared_ptr<Catcher> make(std::string name, NSRect frame, std::vector<std::string>& log) {
-        return std::shared_ptr<Catcher>(new Catcher(std::move(name), frame, log));
+        return construct<Catcher>(std::move(name), frame, log);
     }
     void mouseDown(const std::shared_ptr<NSEvent>& event) override { note("down", event); }
     void mouseUp(const std::shared_ptr<NSEvent>& event) override { note("up", event); }
@@ -18,6 +18,7 @@ public:
     void rightMouseDown(const std::shared_ptr<NSEvent>& event) override { note("right", event); }
 
 protected:
+    friend class NSObject;
     Catcher(std::string name, NSRect frame, std::vector<std::string>& log)
         : NSView(frame), name_(std::move(name)), log_(log) {}
 
@@ -34,11 +35,12 @@ private:
 class PressItem final : public NSCollectionViewItem {
 public:
     static std::shared_ptr<PressItem> make(std::vector<std::string>& log) {
-        return std::shared_ptr<PressItem>(new PressItem(log));
+        return construct<PressItem>(log);
     }
     void rightMouseDown(const std::shared_ptr<NSEvent>&) override { log_.push_back("item right"); }
 
 private:
+    friend class NSObject;
     explicit PressItem(std::vector<std::string>& log)
         : NSCollectionViewItem(std::nullopt, nullptr), log_(log) {}
     std::vector<std::string>& log_;
@@ -48,7 +50,7 @@ private:
 class DropArea final : public NSView, public NSDraggingDestination {
 public:
     static std::shared_ptr<DropArea> make(NSRect frame, std::vector<std::string>& log) {
-        auto area = std::shared_ptr<DropArea>(new DropArea(frame, log));
+        auto area = construct<DropArea>(frame, log);
         area->registerForDraggedTypes({kUTTypeURL, kUTTypeItem});
         return area;
     }
@@ -70,6 +72,7 @@ public:
     void draggingEnded(const std::shared_ptr<NSDraggingInfo>&) override { log_.push_back("ended"); }
 
 private:
+    friend class NSObject;
     DropArea(NSRect frame, std::vector<std::string>& log) : NSView(frame), log_(log) {}
     std::vector<std::string>& log_;
 };

@@ -3,6 +3,7 @@
 #include "platform/appkit/controls/NSBox.h"
 #include "platform/appkit/collection/NSCollectionView.h"
 #include "platform/appkit/events/NSMenu.h"
+#include "platform/appkit/PlatformServices.h"
 #include "platform/appkit/nib/NSNib.h"
 #include "platform/appkit/controls/NSPopUpButton.h"
 #include "platform/appkit/nib/NibParser.h"
@@ -17,9 +18,7 @@ using zkv::test::TestScreenController;
 class AwakeView final : public NSView {
 public:
     static std::shared_ptr<AwakeView> initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-        std::shared_ptr<AwakeView> view(new AwakeView(coder->decodeRectForKey("frame")));
-        view->label = coder->decodeStringForKey("label");
-        return view;
+        return construct<AwakeView>(coder);
     }
     void awakeFromNib() override { ++awakened; }
     void setPartner(const std::shared_ptr<NSView>& view) { partner = view; }
@@ -29,12 +28,34 @@ public:
     std::weak_ptr<NSView> partner;
 
 private:
-    explicit AwakeView(NSRect frame) : NSView(frame) {}
+    friend class NSObject;
+    explicit AwakeView(const std::shared_ptr<NSCoder>& coder)
+        : NSView(coder), label(coder->decodeStringForKey("label")) {}
+};
+
+// A view class of an interface file that builds a subview and a sublayer while it is made.
+class BadgedView final : public NSView {
+public:
+    static std::shared_ptr<BadgedView> initWithCoder(const std::shared_ptr<NSCoder>& coder) {
+        return construct<BadgedView>(coder);
+    }
+    std::shared_ptr<NSView> badge = NSView::initWithFrame(NSMakeRect(0, 0, 8, 8));
+    std::shared_ptr<CALayer> ring = CALayer::layer();
+
+private:
+    friend class NSObject;
+    using NSView::NSView;
+    void didInit() override {
+        NSView::didInit();
+        addSubview(badge);
+        layer()->addSublayer(ring);
+    }
 };
 
 void registerAwakeView() {
     zkv::NibClassRegistry::registerClass<AwakeView>("AwakeView", "NSView",
                                                     {{"partner", &AwakeView::setPartner}});
+    zkv::NibClassRegistry::registerClass<BadgedView>("BadgedView", "NSView", {});
 }
 
 struct Loaded {
@@ -149,12 +170,13 @@ TEST(NSNib, MakesViewsBackToFrontAndConnectsOutletsAndActions) {
 }
 
 TEST(NSNib, ViewControllersLoadTheirViewFromTheFileOfTheirNibName) {
-    NSNib::installLoaders();
+    zkv::PlatformServices services;
+    services.nibLoader = NSNib::viewControllerLoader();
+    zkv::PlatformServices::Scope installed(std::move(services));
     auto owner = TestScreenController::init("TestScreen");
     ASSERT_TRUE(owner->view());
     EXPECT_EQ(owner->view()->subviews().size(), 3u);
     EXPECT_TRUE(owner->title());
-    NSViewController::setNibLoader(nullptr);
 }
 
 TEST(NSNib, KeyedObjectsBecomeArchiveValuesAndChildrenJoinTheirParent) {
@@ -214,6 +236,21 @@ TEST(NSNib, ApplicationClassesAreMadeThroughTheirArchiveInitialiserAndAwakened) 
     EXPECT_EQ(b->awakened, 1);
     EXPECT_EQ(a->partner.lock(), b);
     EXPECT_EQ(b->partner.lock(), a);
+}
+
+TEST(NSNib, AViewClassBuildsItsOwnSubviewsBeforeTheFilesChildren) {
+    Loaded loaded = load("BadgedView a\n"
+                         "    frame = 0 0 50 50\n"
+                         "    wantsLayer = true\n"
+                         "    NSView child\n");
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    auto view = std::dynamic_pointer_cast<BadgedView>(loaded.objects.at(0));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->subviews().size(), 2u);
+    EXPECT_EQ(view->subviews()[0], view->badge);
+    EXPECT_TRUE(CGRectEqualToRect(view->frame(), NSMakeRect(0, 0, 50, 50)));
+    ASSERT_NE(view->layer(), nullptr);
+    EXPECT_EQ(view->ring->superlayer(), view->layer());
 }
 
 // The application's delegate as the main interface file makes it.

@@ -1,9 +1,9 @@
 // One QApplication for a test binary (offscreen: QT_QPA_PLATFORM is set by the test runner),
-// with the platform hooks installed, and a hand-moved animation clock.
+// with the platform's services installed for the whole test program, and the animation clock.
 #pragma once
 
+#include "platform/appkit/qt/QtPlatformServices.h"
 #include "platform/quartzcore/AnimationClock.h"
-#include "platform/appkit/qt/QtPlatform.h"
 #include "tests/appkit/FontconfigLeaks.h"
 
 #include <QApplication>
@@ -20,7 +20,7 @@ inline QApplication& qtTestApplication() {
     }
     static QApplication* application = [] {
         auto* made = new QApplication(argc, argv);
-        zkv::qt::QtPlatform::install();
+        zkv::PlatformServices::install(zkv::qt::QtPlatformServices::make());
         return made;
     }();
     return *application;

@@ -1,11 +1,10 @@
-// The offscreen QApplication of the AppKit tests with the window system's hooks installed for
-// the whole test program, and helpers to reach a window's widget and to close menus and dialogs
+// The offscreen QApplication of the AppKit tests with the platform's services installed for the
+// whole test program, and helpers to reach a window's widget and to close menus and dialogs
 // from inside their modal loops.
 #pragma once
 
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/qt/EventTranslator.h"
-#include "platform/appkit/qt/QtInterfaceServices.h"
 #include "tests/appkit/qt/QtTestApplication.h"
 
 #include <QApplication>
@@ -18,14 +17,11 @@
 
 namespace zkv::test {
 
-// The test binary's one QApplication, with the menus, panels and web pages of the window system.
+// The test binary's one QApplication and its services, taken out at the end.
 class QtEnvironment final : public ::testing::Environment {
 public:
-    void SetUp() override {
-        zkv::testing::qtTestApplication();
-        zkv::qt::QtInterfaceServices::install();
-    }
-    void TearDown() override { zkv::qt::QtInterfaceServices::uninstall(); }
+    void SetUp() override { zkv::testing::qtTestApplication(); }
+    void TearDown() override { zkv::PlatformServices::uninstall(); }
 };
 
 inline ::testing::Environment* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);

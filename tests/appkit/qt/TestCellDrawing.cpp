@@ -18,9 +18,7 @@ namespace {
 class RedCell final : public NSButtonCell {
 public:
     static std::shared_ptr<RedCell> initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-        std::shared_ptr<RedCell> cell(new RedCell());
-        cell->initFromCoder(*coder);
-        return cell;
+        return construct<RedCell>(coder);
     }
     void drawWithFrameInView(NSRect frame, const std::shared_ptr<NSView>& view) override {
         drawnFrame = frame;
@@ -30,6 +28,10 @@ public:
     }
     NSRect drawnFrame = NSZeroRect;
     std::weak_ptr<NSView> drawnIn;
+
+private:
+    friend class NSObject;
+    using NSButtonCell::NSButtonCell;
 };
 
 // A picture one pixel wide: red above blue, shown at `size` points.
@@ -50,9 +52,7 @@ std::shared_ptr<NSImage> redOverBlue(NSSize size) {
 // the whole frame with source-atop, at 0.6 when disabled.
 class FaceAndImageCell final : public NSButtonCell {
 public:
-    static std::shared_ptr<FaceAndImageCell> make() {
-        return std::shared_ptr<FaceAndImageCell>(new FaceAndImageCell());
-    }
+    static std::shared_ptr<FaceAndImageCell> make() { return construct<FaceAndImageCell>(); }
     void drawWithFrameInView(NSRect frame, const std::shared_ptr<NSView>&) override {
         NSColor::whiteColor()->setFill();
         NSBezierPath::bezierPathWithRect(NSMakeRect(0, 0, frame.size.width / 2, frame.size.height))->fill();

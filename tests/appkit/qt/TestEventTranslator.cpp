@@ -15,7 +15,7 @@ using zkv::test::GridWindow;
 class MenuItem final : public NSCollectionViewItem {
 public:
     static std::shared_ptr<MenuItem> initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-        return std::shared_ptr<MenuItem>(new MenuItem(nibNameFromCoder(*coder)));
+        return construct<MenuItem>(coder);
     }
     void viewDidLoad() override {
         menu->setAutoenablesItems(false);
@@ -39,8 +39,8 @@ public:
     inline static int rightPresses = 0;
 
 private:
-    explicit MenuItem(std::optional<std::string> nibName)
-        : NSCollectionViewItem(std::move(nibName), nullptr) {}
+    friend class NSObject;
+    using NSCollectionViewItem::NSCollectionViewItem;
 };
 
 struct ShownGrid {
@@ -130,7 +130,7 @@ TEST(EventTranslator, TheWheelScrollsTheGrid) {
 class DropArea final : public NSView, public NSDraggingDestination {
 public:
     static std::shared_ptr<DropArea> make(NSRect frame) {
-        auto area = std::shared_ptr<DropArea>(new DropArea(frame));
+        auto area = construct<DropArea>(frame);
         area->registerForDraggedTypes({kUTTypeURL, kUTTypeItem});
         return area;
     }
@@ -152,6 +152,7 @@ public:
     std::vector<std::string> log;
 
 private:
+    friend class NSObject;
     explicit DropArea(NSRect frame) : NSView(frame) {}
 };
 

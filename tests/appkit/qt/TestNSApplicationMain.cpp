@@ -49,25 +49,28 @@ public:
 TEST(NSApplicationMain, LaunchesRunsTheMainQueueAndQuits) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     auto delegate = std::make_shared<LaunchDelegate>();
-    NSApplication::setMainInterfaceLoader([delegate] {
+    auto mainInterface = [delegate] {
         auto window = NSWindow::initWithContentRectStyleMaskBackingDefer(
             NSMakeRect(0, 0, 200, 100), NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
         window->makeKeyAndOrderFront(nullptr);
         delegate->window = window;
         NSApplication::sharedApplication()->setDelegate(delegate);
         return std::vector<std::shared_ptr<NSObject>>{window};
-    });
+    };
     char name[] = "appkit-main";
     char* argv[] = {name, nullptr};
-    EXPECT_EQ(NSApplicationMain(1, argv), 0);
+    EXPECT_EQ(
+        zkv::applicationMain(
+            1, argv, [&](zkv::PlatformServices& services) { services.mainInterfaceLoader = mainInterface; }),
+        0);
     EXPECT_EQ(delegate->events,
               (std::vector<std::string>{"launched with the window up", "hop on the main thread",
                                         "fade completed", "terminating"}));
     // The main interface's objects are let go once the loop has ended.
     EXPECT_EQ(delegate->window.lock(), nullptr);
-    NSApplication::setMainInterfaceLoader(nullptr);
 }
 
+// The test program has no "MainMenu" interface file.
 TEST(NSApplicationMain, WithoutAMainInterfaceFails) {
     char name[] = "appkit-main";
     char* argv[] = {name, nullptr};

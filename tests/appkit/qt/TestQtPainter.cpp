@@ -22,7 +22,7 @@ constexpr double kSide = 200;
 class DrawingView final : public NSView {
 public:
     static std::shared_ptr<DrawingView> initWithFrame(NSRect frame, std::function<void(const NSView&)> draw) {
-        auto view = std::shared_ptr<DrawingView>(new DrawingView(frame));
+        auto view = construct<DrawingView>(frame);
         view->draw_ = std::move(draw);
         return view;
     }
@@ -31,6 +31,7 @@ public:
     bool flipped = false;
 
 private:
+    friend class NSObject;
     using NSView::NSView;
     std::function<void(const NSView&)> draw_;
 };

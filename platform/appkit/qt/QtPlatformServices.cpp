@@ -1,0 +1,52 @@
+#include "platform/appkit/qt/QtPlatformServices.h"
+
+#include "platform/appkit/nib/NSNib.h"
+#include "platform/appkit/qt/FrameClock.h"
+#include "platform/appkit/qt/HostWindow.h"
+#include "platform/appkit/qt/QtFontBackend.h"
+#include "platform/appkit/qt/QtMenuPresenter.h"
+#include "platform/appkit/qt/QtOpenPanelPresenter.h"
+#include "platform/dispatch/dispatch.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QScreen>
+#include <QUrl>
+#include <cassert>
+
+namespace zkv::qt {
+
+PlatformServices QtPlatformServices::make(const std::string& mainNibName) {
+    assert(QApplication::instance() != nullptr);
+    PlatformServices services;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect geometry = screen->geometry();
+        services.screenFrame = NSMakeRect(0, 0, geometry.width(), geometry.height());
+        services.screenScale = screen->devicePixelRatio();
+    }
+    services.redraw = [] {
+        FrameClock::shared().requestFrame();
+    };
+    // Called from any thread: queue the drain on the event loop's thread.
+    services.mainQueueWakeup = [] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { zkv::dispatch::drainMainQueue(); }, Qt::QueuedConnection);
+    };
+    services.hostWindowFactory = [](NSWindow& window) {
+        return std::make_unique<HostWindow>(window);
+    };
+    services.fontBackend = std::make_unique<QtFontBackend>();
+    services.openPanel = std::make_unique<QtOpenPanelPresenter>();
+    services.menuPresenter = std::make_unique<QtMenuPresenter>();
+    services.urlOpener = [](const std::string& url) {
+        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+    };
+    services.terminate = [] {
+        QCoreApplication::quit();
+    };
+    services.nibLoader = NSNib::viewControllerLoader();
+    services.mainInterfaceLoader = NSNib::mainInterfaceLoader(mainNibName);
+    return services;
+}
+
+} // namespace zkv::qt
