@@ -5,6 +5,7 @@
 #include "Core/Classes/ZKVDropAreaNSView.h"
 #include "Core/View/ZKVCircleViewController.h"
 #include "Core/View/ZKVThumbsViewController.h"
+#include "Core/View/ZKVThumbsViewItem.h"
 #include "platform/appkit/nib/NibClassRegistry.h"
 
 namespace zkv {
@@ -27,7 +28,17 @@ void registerApplicationClasses() {
                                       {"descriptionLabel", &Circle::setDescriptionLabel},
                                       {"boxButton", &Circle::setBoxButton},
                                   });
-    R::registerOwnerClass<ZKVThumbsViewController>("ZKVThumbsViewController", "NSViewController", {});
+    using Thumbs = ZKVThumbsViewController;
+    R::registerOwnerClass<Thumbs>("ZKVThumbsViewController", "NSViewController",
+                                  {
+                                      {"colView", &Thumbs::setColView},
+                                      {"backBtn", &Thumbs::setBackBtn},
+                                      {"quantityLabel", &Thumbs::setQuantityLabel},
+                                      {"convertBtn", &Thumbs::setConvertBtn},
+                                      {"formatSelection", &Thumbs::setFormatSelection},
+                                  });
+    R::registerClass<ZKVThumbsViewItem>("ZKVThumbsViewItem", "NSCollectionViewItem",
+                                        {{"selectionFrame", &ZKVThumbsViewItem::setSelectionFrame}});
 }
 
 } // namespace zkv
