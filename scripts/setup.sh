@@ -16,6 +16,8 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   # fonts metric-compatible with Helvetica, resolved through fontconfig
   fontconfig libfontconfig-dev fonts-urw-base35 fonts-liberation2 fonts-dejavu-core
+  # screenshots of the real window (scripts/screenshots.sh): a virtual display and its capture
+  xvfb xauth x11-utils imagemagick
 )
 
 missing=()

@@ -25,8 +25,10 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -99,6 +101,39 @@ inline QColor pixelAt(const QImage& image, const NSWindow& window, NSPoint point
     return image.pixelColor(static_cast<int>(point.x * ratio),
                             static_cast<int>((window.frame().size.height - point.y) * ratio));
 }
+
+// Answers the next modal dialog (an open panel) once it is open, from inside its modal loop:
+// `answer` gets the dialog and returns whether it dealt with it. Stops trying when destroyed, so
+// no answer is left over for a later test.
+class ModalAnswer final {
+public:
+    explicit ModalAnswer(std::function<bool(QDialog&)> answer) : timer_(new QTimer(qApp)) {
+        QObject::connect(timer_, &QTimer::timeout, [this, answer = std::move(answer)] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog != nullptr && answer(*dialog)) {
+                answered_ = true;
+                timer_->stop();
+            }
+        });
+        timer_->start(10);
+    }
+    ~ModalAnswer() { delete timer_; }
+    ModalAnswer(const ModalAnswer&) = delete;
+    ModalAnswer& operator=(const ModalAnswer&) = delete;
+
+    bool answered() const { return answered_; }
+
+    static std::function<bool(QDialog&)> cancel() {
+        return [](QDialog& dialog) {
+            dialog.reject();
+            return true;
+        };
+    }
+
+private:
+    QTimer* timer_;
+    bool answered_ = false;
+};
 
 // Loads the main interface file in SetUp as the application does at start, and lets it go
 // (window, router, screens) in TearDown.

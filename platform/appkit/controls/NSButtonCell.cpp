@@ -1,7 +1,7 @@
 #include "platform/appkit/controls/NSButtonCell.h"
 
-#include "platform/appkit/controls/ImageDrawing.h"
 #include "platform/appkit/NSBezierPath.h"
+#include "platform/appkit/controls/ImageDrawing.h"
 #include "platform/appkit/nib/NSBundle.h"
 #include "platform/appkit/text/NSMutableAttributedString.h"
 
@@ -172,10 +172,15 @@ void NSButtonCell::drawWithFrameInView(NSRect cellFrame, const std::shared_ptr<N
     if (imagePosition_ == NSImageOnly || text.empty()) {
         return;
     }
-    std::shared_ptr<NSColor> color = isEnabled() ? NSColor::blackColor() : NSColor::grayColor();
+    // An attributed title set by the application keeps its own colours while the button is enabled.
+    bool ownTitle = attributedTitle_ && text == title();
     auto styled = NSMutableAttributedString::initWithAttributedString(
-        text == title() ? *attributedTitle() : *attributedText(text, nullptr));
-    styled->addAttributeValueRange(NSForegroundColorAttributeName, color, NSMakeRange(0, styled->length()));
+        ownTitle ? *attributedTitle_ : *attributedText(text, nullptr));
+    if (!ownTitle || !isEnabled()) {
+        std::shared_ptr<NSColor> color = isEnabled() ? NSColor::blackColor() : NSColor::grayColor();
+        styled->addAttributeValueRange(NSForegroundColorAttributeName, color,
+                                       NSMakeRange(0, styled->length()));
+    }
     drawTitleWithFrameInView(styled, titleFrame, controlView);
 }
 

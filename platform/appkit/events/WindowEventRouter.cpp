@@ -16,6 +16,28 @@ bool accepts(const NSDraggingDestination& destination, const NSPasteboard& paste
                        [&](const NSPasteboardType& type) { return pasteboard.hasType(type); });
 }
 
+// The frontmost, innermost view under `point` (in the superview's coordinates of `view`) that takes
+// drags of the pasteboard's types. Views that take no drags do not hide one behind them, as in the
+// original: artwork laid over a drop target leaves it reachable.
+std::shared_ptr<NSView> destinationUnder(const std::shared_ptr<NSView>& view, NSPoint point,
+                                         const NSPasteboard& pasteboard) {
+    if (view->isHidden()) {
+        return nullptr;
+    }
+    NSPoint local = CGPointApplyAffineTransform(point, CGAffineTransformInvert(view->transformToSuperview()));
+    if (!CGRectContainsPoint(view->bounds(), local)) {
+        return nullptr;
+    }
+    const std::vector<std::shared_ptr<NSView>>& subviews = view->subviews();
+    for (auto child = subviews.rbegin(); child != subviews.rend(); ++child) {
+        if (std::shared_ptr<NSView> found = destinationUnder(*child, local, pasteboard)) {
+            return found;
+        }
+    }
+    NSDraggingDestination* destination = destinationOf(view);
+    return destination && accepts(*destination, pasteboard) ? view : nullptr;
+}
+
 } // namespace
 
 std::shared_ptr<NSView> WindowEventRouter::viewAt(NSPoint location) const {
@@ -66,13 +88,9 @@ void WindowEventRouter::sendEvent(const std::shared_ptr<NSEvent>& event) {
 
 std::shared_ptr<NSView> WindowEventRouter::destinationAt(NSPoint location,
                                                          const NSPasteboard& pasteboard) const {
-    for (std::shared_ptr<NSView> view = viewAt(location); view; view = view->superview()) {
-        if (NSDraggingDestination* destination = destinationOf(view);
-            destination && accepts(*destination, pasteboard)) {
-            return view;
-        }
-    }
-    return nullptr;
+    std::shared_ptr<NSWindow> window = window_.lock();
+    const std::shared_ptr<NSView>& content = window ? window->contentView() : nullptr;
+    return content ? destinationUnder(content, location, pasteboard) : nullptr;
 }
 
 NSDragOperation WindowEventRouter::dragMoved(const std::shared_ptr<NSPasteboard>& pasteboard,

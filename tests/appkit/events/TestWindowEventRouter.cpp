@@ -1,6 +1,6 @@
-#include "tests/appkit/TestAppKitSupport.h"
 #include "platform/appkit/collection/NSCollectionViewItem.h"
 #include "platform/appkit/events/WindowEventRouter.h"
+#include "tests/appkit/TestAppKitSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +166,27 @@ TEST(WindowEventRouter, OnlyViewsRegisteredForADraggedTypeTakeTheDrag) {
     // Moving off the view ends the drag there.
     ui.router.dragMoved(drag, NSMakePoint(300, 20), NSDragOperationEvery);
     EXPECT_EQ(ui.log, (std::vector<std::string>{"entered", "exited", "ended"}));
+}
+
+TEST(WindowEventRouter, ADropTargetUnderViewsThatTakeNoDragsStillGetsTheDrag) {
+    Window ui;
+    auto area = DropArea::make(NSMakeRect(0, 0, 400, 300), ui.log);
+    ui.window->contentView()->addSubview(area);
+    // Artwork laid over the whole drop target, with a view of its own inside.
+    auto artwork = NSView::initWithFrame(NSMakeRect(0, 15, 400, 270));
+    artwork->addSubview(NSView::initWithFrame(NSMakeRect(100, 100, 50, 50)));
+    ui.window->contentView()->addSubview(artwork);
+    auto drag = files({"file:///a.heic"});
+    EXPECT_EQ(ui.router.dragMoved(drag, NSMakePoint(120, 130), NSDragOperationEvery), NSDragOperationCopy);
+    EXPECT_EQ(ui.router.dragMoved(drag, NSMakePoint(300, 5), NSDragOperationEvery), NSDragOperationCopy);
+    EXPECT_TRUE(ui.router.drop(drag, NSMakePoint(300, 200), NSDragOperationEvery));
+    EXPECT_EQ(ui.log, (std::vector<std::string>{"entered", "perform /a.heic", "ended"}));
+    // A drop target in front of another takes the drag where it lies.
+    std::vector<std::string> frontLog;
+    ui.window->contentView()->addSubview(DropArea::make(NSMakeRect(0, 0, 100, 100), frontLog));
+    ui.router.dragMoved(drag, NSMakePoint(50, 50), NSDragOperationEvery);
+    ui.router.dragLeft();
+    EXPECT_EQ(frontLog, (std::vector<std::string>{"entered", "exited", "ended"}));
 }
 
 TEST(NSPasteboard, FileNamesAreTheLocalFilesAndURLsKeepTheDragsOrder) {
