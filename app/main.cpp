@@ -1,14 +1,10 @@
-// Registers the application's classes, lets the interface files load, and hands the arguments
-// to the run loop.
+// Registers the application's classes and hands the arguments to the run loop, which installs the
+// window system's services and loads the main interface file.
 #include "Core/Classes/ApplicationClasses.h"
 #include "platform/appkit/NSApplicationMain.h"
-#include "platform/appkit/nib/NSNib.h"
-#include "platform/appkit/qt/QtInterfaceServices.h"
 
 int main(int argc, char* argv[]) {
     zkv::registerApplicationClasses();
-    NSNib::installLoaders("MainMenu");
-    zkv::qt::QtInterfaceServices::install();
     // Its status, not a blanket 0: a main interface file that fails to load must not look like a clean run.
     return NSApplicationMain(argc, argv);
 }

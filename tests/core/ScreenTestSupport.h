@@ -18,7 +18,6 @@
 #include "platform/appkit/controls/NSTextField.h"
 #include "platform/appkit/nib/NSNib.h"
 #include "platform/appkit/qt/Compositor.h"
-#include "platform/appkit/qt/QtInterfaceServices.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/quartzcore/CABase.h"
 #include "tests/appkit/qt/QtTestApplication.h"
@@ -44,10 +43,9 @@ namespace zkv::test {
 inline void prepareApplication() {
     static bool prepared = [] {
         setenv("ZKV_RESOURCES_DIR", ZKV_SOURCE_DIR "/resources", 0);
+        // The window system's services, the main interface file "MainMenu" among them.
         zkv::testing::qtTestApplication();
-        zkv::qt::QtInterfaceServices::install();
         zkv::registerApplicationClasses();
-        NSNib::installLoaders("MainMenu");
         return true;
     }();
     (void)prepared;

@@ -144,7 +144,7 @@ TEST_F(ZKVCircleViewControllerTest, TheCompanionButtonOpensItsPageInTheBrowser) 
     });
     std::shared_ptr<NSButton> companion = screen->qirvoBtn();
     companion->sendActionTo(companion->action(), companion->target());
-    zkv::qt::QtInterfaceServices::install();
+    zkv::PlatformServices::install(zkv::qt::QtPlatformServices::make());
     EXPECT_EQ(opened, (std::vector<std::string>{"https://example.com/qirvo-2"}));
 }
 

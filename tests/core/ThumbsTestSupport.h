@@ -43,9 +43,10 @@ inline std::string heicPhoto(const std::string& name) {
 // A JPEG photo (the HEIC photo's picture, 128 x 128 pixels) under `name`.
 inline std::string jpegPhoto(const std::string& name) {
     static const std::vector<std::uint8_t> bytes = [] {
-        auto picture = convertToNSImage::fromHEVCDecodedData(HEVCDecodedData::initWithPath(heicPhoto("source.heic")));
+        auto picture =
+            convertToNSImage::fromHEVCDecodedData(HEVCDecodedData::initWithPath(heicPhoto("source.heic")));
         std::shared_ptr<NSData> encoded = zkv::encodedImage(*picture, NSBitmapImageFileTypeJPEG);
-        const auto* first = static_cast<const std::uint8_t*>(encoded->bytes());
+        const auto* first = encoded->bytes();
         return std::vector<std::uint8_t>(first, first + encoded->length());
     }();
     return zkv::fixtures::writeFixtureFile(bytes, name);
@@ -131,14 +132,23 @@ inline std::shared_ptr<ZKVThumbsViewItem> itemAt(const ZKVThumbsViewController& 
 inline QPoint itemPoint(const ZKVThumbsViewController& screen, std::int64_t index) {
     std::shared_ptr<NSView> view = itemAt(screen, index)->view();
     NSRect bounds = view->bounds();
-    NSPoint middle = view->convertPointToView(NSMakePoint(CGRectGetMidX(bounds), CGRectGetMidY(bounds)), nullptr);
+    NSPoint middle =
+        view->convertPointToView(NSMakePoint(CGRectGetMidX(bounds), CGRectGetMidY(bounds)), nullptr);
     return widgetPoint(*view->window(), middle);
 }
 
 // A real click (press and release) on thumbnail `index`.
 inline void clickItem(const ZKVThumbsViewController& screen, std::int64_t index,
-                      Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton) {
-    QTest::mouseClick(&widgetOf(*screen.view()->window()), button, modifiers, itemPoint(screen, index));
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                      Qt::MouseButton button = Qt::LeftButton) {
+    QTest::mouseClick(&widgetOf(*screen.colView()->window()), button, modifiers, itemPoint(screen, index));
+}
+
+// A real click in the middle of a control.
+inline void clickView(const NSView& view) {
+    NSRect frame = view.convertRectToView(view.bounds(), nullptr);
+    QTest::mouseClick(&widgetOf(*view.window()), Qt::LeftButton, Qt::NoModifier,
+                      widgetPoint(*view.window(), NSMakePoint(CGRectGetMidX(frame), CGRectGetMidY(frame))));
 }
 
 inline NSIndexPathSet indexPaths(std::initializer_list<std::int64_t> items) {
@@ -154,8 +164,8 @@ class SelectionCounts final : public NSObject {
 public:
     static std::shared_ptr<SelectionCounts> observe() {
         auto made = construct<SelectionCounts>();
-        NSNotificationCenter::defaultCenter()->addObserverSelectorNameObject(made, "counted", "selectionObserver",
-                                                                              nullptr);
+        NSNotificationCenter::defaultCenter()->addObserverSelectorNameObject(made, "counted",
+                                                                             "selectionObserver", nullptr);
         return made;
     }
     void counted(const std::shared_ptr<NSNotification>& notification) {
@@ -166,8 +176,8 @@ public:
 
 protected:
     const SelectorTable& selectorTable() const override {
-        static const SelectorTable table =
-            SelectorTable::of<SelectionCounts>(NSObject::selectorTable(), {{"counted", &SelectionCounts::counted}});
+        static const SelectorTable table = SelectorTable::of<SelectionCounts>(
+            NSObject::selectorTable(), {{"counted", &SelectionCounts::counted}});
         return table;
     }
 
@@ -176,8 +186,8 @@ private:
     SelectionCounts() = default;
 };
 
-// Once the next menu is open: its entries as "title" (" (off)" when disabled, "-" for a separator),
-// then the entry titled `choose` is chosen, or the menu closed when it is empty.
+// Once the next menu is open: notes its entries ("title", " (off)" after a disabled one, "-" for a
+// separator), then chooses the entry titled `choose`, or closes the menu when that is empty.
 inline void answerMenu(std::vector<QString>& seen, const QString& choose) {
     whenModal([&seen, choose] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -185,7 +195,8 @@ inline void answerMenu(std::vector<QString>& seen, const QString& choose) {
             return false;
         }
         for (QAction* action : menu->actions()) {
-            seen.push_back(action->isSeparator() ? "-" : action->text() + (action->isEnabled() ? "" : " (off)"));
+            seen.push_back(action->isSeparator() ? "-"
+                                                 : action->text() + (action->isEnabled() ? "" : " (off)"));
             if (action->text() == choose) {
                 menu->setActiveAction(action);
             }
