@@ -1,5 +1,5 @@
-// Registers the application's classes, lets the interface files load, and hands the arguments
-// to the run loop.
+// Registers the application's classes and hands the arguments to the run loop, which installs the
+// window system's services and loads the main interface file.
 #include "Core/Classes/ApplicationClasses.h"
 #include "platform/appkit/NSApplicationMain.h"
 

@@ -7,6 +7,7 @@
 #include "Core/Classes/ZKVPopUpButtonCell.h"
 #include "Core/View/ZKVCircleViewController.h"
 #include "Core/View/ZKVThumbsViewController.h"
+#include "Core/View/ZKVThumbsViewItem.h"
 #include "platform/appkit/nib/NibClassRegistry.h"
 
 namespace zkv {
@@ -31,7 +32,17 @@ void registerApplicationClasses() {
                                       {"descriptionLabel", &Circle::setDescriptionLabel},
                                       {"boxButton", &Circle::setBoxButton},
                                   });
-    R::registerOwnerClass<ZKVThumbsViewController>("ZKVThumbsViewController", "NSViewController", {});
+    using Thumbs = ZKVThumbsViewController;
+    R::registerOwnerClass<Thumbs>("ZKVThumbsViewController", "NSViewController",
+                                  {
+                                      {"colView", &Thumbs::setColView},
+                                      {"backBtn", &Thumbs::setBackBtn},
+                                      {"quantityLabel", &Thumbs::setQuantityLabel},
+                                      {"convertBtn", &Thumbs::setConvertBtn},
+                                      {"formatSelection", &Thumbs::setFormatSelection},
+                                  });
+    R::registerClass<ZKVThumbsViewItem>("ZKVThumbsViewItem", "NSCollectionViewItem",
+                                        {{"selectionFrame", &ZKVThumbsViewItem::setSelectionFrame}});
 }
 
 } // namespace zkv

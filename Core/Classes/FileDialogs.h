@@ -10,6 +10,7 @@
 
 namespace zkv {
 
+// Both run modally and return when the dialog closes.
 // The chosen files in the dialog's order; none when the user cancels.
 std::optional<std::vector<std::shared_ptr<NSURL>>> chooseFiles(const std::vector<std::string>& allowedTypes);
 // The chosen folder; none when the user cancels.

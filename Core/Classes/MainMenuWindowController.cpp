@@ -7,8 +7,7 @@
 
 std::shared_ptr<MainMenuWindowController> MainMenuWindowController::initWithContentRectStyleMaskBackingDefer(
     NSRect contentRect, NSWindowStyleMask style, NSBackingStoreType backing, bool defer) {
-    return std::shared_ptr<MainMenuWindowController>(
-        new MainMenuWindowController(contentRect, style, backing, defer));
+    return construct<MainMenuWindowController>(contentRect, style, backing, defer);
 }
 
 std::shared_ptr<MainMenuWindowController>

@@ -24,6 +24,7 @@ public:
     void styleWindow();
 
 private:
+    friend class NSObject;
     using NSWindow::NSWindow;
 
     std::weak_ptr<NSView> customView_;

@@ -43,6 +43,7 @@ namespace zkv::test {
 inline void prepareApplication() {
     static bool prepared = [] {
         setenv("ZKV_RESOURCES_DIR", ZKV_SOURCE_DIR "/resources", 0);
+        // The window system's services, the main interface file "MainMenu" among them.
         zkv::testing::qtTestApplication();
         zkv::registerApplicationClasses();
         return true;
