@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Screenshots of the real application under Xvfb. Starts build/app/HEICConverter on a virtual
-# display, captures its window twice, 0.5 s apart, and tells where the two frames differ (only the
-# turning loop should). The first frame becomes docs/screenshots/conversion-screen.png; both are
-# kept in build/screenshots/. SCALE (default 2) is the device pixel ratio of the capture.
+# Screenshots of every screen of the real application under Xvfb, driven as a user drives it:
+# xdotool clicks and types into the application's own file dialogs. Copies of the phone photo of
+# ../shared/testdata/real go through the open dialog; the screens are captured on the way:
+#   drop.png         the conversion screen waiting for photos
+#   processing.png   processing part-way, the progress arcs drawn (the best of several frames)
+#   thumbnails.png   the thumbnails screen with two photos selected
+#   finish.png       the conversion done
+# into docs/screenshots/. Every frame is kept in build/screenshots/. SCALE (default 2) is the device
+# pixel ratio of the capture.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -10,8 +15,12 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j4 --target HEICConverter >/dev/null
 
 scale=${SCALE:-2}
-out=build/screenshots
-mkdir -p "$out" docs/screenshots
+photo=../shared/testdata/real/phone-landscape.HEIC
+[ -f "$photo" ] || { echo "$photo is missing." >&2; exit 1; }
+out=$(pwd)/build/screenshots
+rm -rf "$out"
+mkdir -p "$out/photos" "$out/converted" docs/screenshots
+for i in $(seq -w 1 24); do cp "$photo" "$out/photos/IMG_00$i.HEIC"; done
 
 display=":$((100 + $$ % 400))"
 Xvfb "$display" -screen 0 1280x1400x24 -nolisten tcp >/dev/null 2>&1 &
@@ -25,26 +34,94 @@ trap cleanup EXIT
 export DISPLAY="$display"
 for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 
-QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" build/app/HEICConverter >/dev/null 2>&1 &
-app=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xwininfo -root -tree | awk '/"HEIC Converter"/ { print $1; exit }')
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  echo "The application's window did not appear." >&2
+# The id of the first window named $1, waiting for it to appear.
+window_named() {
+  local id=""
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
+    [ -n "$id" ] && { echo "$id"; return; }
+    sleep 0.1
+  done
+  echo "The window \"$1\" did not appear." >&2
   exit 1
-fi
+}
+# A click at a point of the application's window, in points from its top left.
+click() {
+  xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)) click ${3:-} 1
+}
+capture() { import -window "$window" "$out/$1.png"; }
+# Types a path into the file dialog named $1 and presses Return, then a second line if given.
+answer_dialog() {
+  local dialog
+  dialog=$(window_named "$1")
+  xdotool windowfocus --sync "$dialog"
+  sleep 0.5
+  xdotool type --delay 5 "$2"
+  xdotool key Return
+  if [ -n "${3:-}" ]; then
+    sleep 0.5
+    xdotool type --delay 5 "$3"
+    xdotool key Return
+  fi
+}
+
+QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" build/app/HEICConverter >"$out/app.log" 2>&1 &
+app=$!
+window=$(window_named "HEIC Converter")
 # Let the first frames settle (fonts, the rasterised rings) before capturing.
 sleep 1.5
-import -window "$window" "$out/frame-1.png"
-sleep 0.5
-import -window "$window" "$out/frame-2.png"
-cp "$out/frame-1.png" docs/screenshots/conversion-screen.png
+capture drop
 
-changed=$(convert "$out/frame-1.png" "$out/frame-2.png" -compose difference -composite \
-  -threshold 2% -trim -format '%wx%h%X%Y' info: 2>/dev/null || true)
-echo "docs/screenshots/conversion-screen.png: $(identify -format '%wx%h' "$out/frame-1.png") pixels"
-echo "the frames 0.5 s apart differ within ${changed:-nothing} (device pixels, from the top left)"
+# "or Select Files...", then the photos chosen by name in their folder.
+click 225 374
+names=""
+for file in "$out"/photos/*.HEIC; do names+="\"$(basename "$file")\" "; done
+answer_dialog "Select HEIC files" "$out/photos/" "$names"
+for i in $(seq 1 12); do
+  sleep 0.25
+  capture "processing-$i"
+done
+
+# The thumbnails screen: the first photo clicked, the third added with Shift.
+sleep 3
+click 69 206
+xdotool keydown shift
+click 277 206
+xdotool keyup shift
+sleep 0.5
+capture thumbnails
+
+# Convert, into the folder typed into the folder dialog (Return opens it, Return again chooses it).
+click 366 570
+answer_dialog "Select a folder to watch for videos" "$out/converted/" ""
+xdotool key Return
+for _ in $(seq 600); do
+  [ "$(ls "$out/converted" | wc -l)" -ge 24 ] && break
+  sleep 0.2
+done
+sleep 1.5
+capture finish
+
+# Of the processing frames, the one with the most light in the circle's middle band (the arcs and
+# the percentage) and not yet the thumbnails.
+best=""
+best_mean=0
+for frame in "$out"/processing-*.png; do
+  mean=$(convert "$frame" -crop "$((260 * scale))x$((40 * scale))+$((95 * scale))+$((290 * scale))" \
+    -colorspace gray -format '%[fx:mean*1000]' info:)
+  drop_difference=$(compare -metric AE -fuzz 5% "$frame" "$out/thumbnails.png" null: 2>&1 || true)
+  if [ "${drop_difference%%.*}" -gt 10000 ] && [ "${mean%%.*}" -gt "${best_mean%%.*}" ]; then
+    best=$frame
+    best_mean=$mean
+  fi
+done
+[ -n "$best" ] || best="$out/processing-1.png"
+
+cp "$out/drop.png" docs/screenshots/drop.png
+cp "$best" docs/screenshots/processing.png
+cp "$out/thumbnails.png" docs/screenshots/thumbnails.png
+cp "$out/finish.png" docs/screenshots/finish.png
+for name in drop processing thumbnails finish; do
+  echo "docs/screenshots/$name.png: $(identify -format '%wx%h' "docs/screenshots/$name.png") pixels"
+done
+echo "converted: $(ls "$out/converted" | wc -l) files"

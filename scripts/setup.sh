@@ -18,6 +18,8 @@ packages=(
   fontconfig libfontconfig-dev fonts-urw-base35 fonts-liberation2 fonts-dejavu-core
   # screenshots of the real window (scripts/screenshots.sh): a virtual display and its capture
   xvfb xauth x11-utils imagemagick
+  # driving it as a user does in those screenshots: clicks and typing into its dialogs
+  xdotool
 )
 
 missing=()
