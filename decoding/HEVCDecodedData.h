@@ -34,9 +34,9 @@ public:
     // The thumbnail's size in pixels, decoding it first when needed; (0, 0) without one.
     CGSize getThumbSize();
 
-    // Decodes every coded tile ("master" item) at once, one task and one decoder each, and appends
-    // them to the tiles held; sets width, height and columns from the grid. On any failure the
-    // tiles held and count stay as they were.
+    // Decodes every coded tile ("master" item), all queued at once on the process's tile decoders, and
+    // appends them to the tiles held; sets width, height and columns from the grid. On any failure the tiles
+    // held and count stay as they were.
     void decodeImage();
     // Tile i's RGB bytes, or null past the tiles held.
     const std::uint8_t* getPointerImageAtIndex(std::uint64_t index) const;

@@ -1,0 +1,51 @@
+#include "decoding/TileDecoderWorkers.h"
+
+#include <algorithm>
+#include <system_error>
+#include <thread>
+
+namespace zkv {
+
+TileDecoderWorkers& TileDecoderWorkers::shared() {
+    static TileDecoderWorkers* workers =
+        new TileDecoderWorkers(std::max(1u, std::thread::hardware_concurrency()));
+    return *workers;
+}
+
+TileDecoderWorkers::TileDecoderWorkers(std::size_t workers) {
+    for (std::size_t i = 0; i < workers; ++i) {
+        try {
+            std::thread([this] { work(); }).detach();
+        } catch (const std::system_error&) {
+            break;
+        }
+        ++workers_;
+    }
+}
+
+void TileDecoderWorkers::submit(std::function<void()> job) {
+    if (workers_ == 0) {
+        job();
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    available_.notify_one();
+}
+
+void TileDecoderWorkers::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        available_.wait(lock, [this] { return !jobs_.empty(); });
+        std::function<void()> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        job();
+        job = nullptr; // what it holds goes before the lock is taken again
+        lock.lock();
+    }
+}
+
+} // namespace zkv
