@@ -8,6 +8,7 @@
 #pragma once
 
 #include "decoding/RgbData.h"
+#include "decoding/TileArena.h"
 #include "platform/cg/CGGeometry.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/heif/HevcImageFileReader.h"
@@ -71,6 +72,8 @@ private:
     std::uint32_t contextId_ = 0;
     std::uint32_t gridItemId_ = 0;
     std::vector<RgbData> imageParts_;
+    // The tiles' pixels, one arena a decodeImage; the thumbnail's come from malloc.
+    std::vector<std::shared_ptr<zkv::TileArena>> tileMemory_;
     RgbData thumbData_;
     std::uint64_t width_ = 0;
     std::uint64_t height_ = 0;

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -15,25 +14,6 @@
 namespace zkv {
 
 namespace {
-
-// A decoded tile that frees its buffer unless it is released, so that results nobody takes (after
-// another tile failed) are freed with the batch.
-class OwnedTile {
-public:
-    OwnedTile() = default;
-    OwnedTile(const OwnedTile&) = delete;
-    OwnedTile& operator=(const OwnedTile&) = delete;
-    ~OwnedTile() { std::free(tile_.data); }
-
-    void reset(RgbData tile) {
-        std::free(tile_.data);
-        tile_ = tile;
-    }
-    RgbData release() { return std::exchange(tile_, RgbData{}); }
-
-private:
-    RgbData tile_;
-};
 
 // Decoders at work in the process, and the most there were at once.
 std::atomic<std::size_t> decodersAtWork = 0;
@@ -53,7 +33,7 @@ public:
 };
 
 struct TileResult {
-    OwnedTile tile;
+    RgbData tile;
     std::exception_ptr failure;
 };
 
@@ -65,6 +45,8 @@ struct TileDecodeBatch::Shared {
 
     const std::uint64_t decodedLimit;
     std::atomic<std::uint64_t> decodedBytes = 0;
+    // The tiles' pixels; handed to the caller with the tiles.
+    std::shared_ptr<TileArena> memory = std::make_shared<TileArena>();
     std::mutex mutex;
     std::condition_variable finished;
     std::deque<TileResult> results; // in start order
@@ -101,10 +83,10 @@ void TileDecodeBatch::start(std::vector<std::uint8_t> stream) {
         try {
             {
                 const DecoderAtWork counted;
-                tile = decodeHevcTile(std::move(*owned));
+                tile = decodeHevcTile(std::move(*owned), shared->memory.get());
             }
             if (shared->decodedBytes.fetch_add(tile.size) + tile.size > shared->decodedLimit) {
-                std::free(std::exchange(tile, RgbData{}).data);
+                tile = RgbData{};
                 throw std::length_error("HEVC tiles: the decoded tiles are too large");
             }
         } catch (...) {
@@ -112,7 +94,7 @@ void TileDecodeBatch::start(std::vector<std::uint8_t> stream) {
         }
         std::lock_guard lock(shared->mutex);
         TileResult& result = shared->results[index];
-        result.tile.reset(tile);
+        result.tile = tile;
         result.failure = failure;
         if (--shared->pending == 0) {
             shared->finished.notify_all();
@@ -125,21 +107,20 @@ void TileDecodeBatch::waitForAll() {
     shared_->finished.wait(lock, [this] { return shared_->pending == 0; });
 }
 
-std::vector<RgbData> TileDecodeBatch::takeAll() {
+DecodedTiles TileDecodeBatch::takeAll() {
     waitForAll();
     std::lock_guard lock(shared_->mutex);
+    DecodedTiles decoded;
+    decoded.tiles.reserve(shared_->results.size());
     for (const TileResult& result : shared_->results) {
         if (result.failure) {
             std::rethrow_exception(result.failure);
         }
-    }
-    std::vector<RgbData> tiles;
-    tiles.reserve(shared_->results.size());
-    for (TileResult& result : shared_->results) {
-        tiles.push_back(result.tile.release());
+        decoded.tiles.push_back(result.tile);
     }
     shared_->results.clear();
-    return tiles;
+    decoded.memory = std::move(shared_->memory);
+    return decoded;
 }
 
 std::size_t TileDecodeBatch::peakDecodersAtWork() {

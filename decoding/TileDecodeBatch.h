@@ -2,10 +2,11 @@
 //
 //     zkv::TileDecodeBatch batch;
 //     for (auto& stream : streams) batch.start(std::move(stream));
-//     std::vector<RgbData> tiles = batch.takeAll(); // throws the first tile's failure
+//     zkv::DecodedTiles decoded = batch.takeAll(); // throws the first tile's failure
 #pragma once
 
 #include "decoding/RgbData.h"
+#include "decoding/TileArena.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,10 +22,16 @@ struct TileDecodeLimits {
     std::uint64_t decodedBytes = std::uint64_t{1} << 30;
 };
 
+// The tiles in start order; their pixels live in `memory`, not to be freed one by one.
+struct DecodedTiles {
+    std::vector<RgbData> tiles;
+    std::shared_ptr<TileArena> memory;
+};
+
 class TileDecodeBatch final {
 public:
     explicit TileDecodeBatch(TileDecodeLimits limits = TileDecodeLimits{});
-    // Waits for every tile it started and frees every picture that was not taken.
+    // Waits for every tile it started; pictures not taken are freed with it.
     ~TileDecodeBatch();
     TileDecodeBatch(const TileDecodeBatch&) = delete;
     TileDecodeBatch& operator=(const TileDecodeBatch&) = delete;
@@ -32,10 +39,10 @@ public:
     // Queues one tile's stream for decoding. Throws std::length_error past the limit of coded bytes.
     void start(std::vector<std::uint8_t> stream);
 
-    // Every tile in start order, once all have been decoded; the caller owns the buffers. Throws the
-    // failure of the first failing tile in start order (decodeHevcTile's exceptions, or
-    // std::length_error past the limit of decoded bytes); the pictures decoded are then freed.
-    std::vector<RgbData> takeAll();
+    // Every tile in start order, once all have been decoded, with the memory that holds them. Throws
+    // the failure of the first failing tile in start order (decodeHevcTile's exceptions, or
+    // std::length_error past the limit of decoded bytes); the pictures decoded are freed with the batch.
+    DecodedTiles takeAll();
 
     // The most tile decoders that ran at once in the process since the last reset, over every batch.
     static std::size_t peakDecodersAtWork();

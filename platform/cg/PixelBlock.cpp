@@ -13,8 +13,8 @@ namespace zkv::cg {
 namespace {
 
 constexpr std::size_t hugePage = std::size_t{2} << 20;
-// What the pool keeps between uses: a photo's canvases and a little more.
-constexpr std::size_t keptBlocks = 6;
+// What the pool keeps between uses: the canvases and tile blocks of a photo.
+constexpr std::size_t keptBlocks = 12;
 constexpr std::size_t keptBytes = std::size_t{320} << 20;
 
 struct FreeBlock {

@@ -7,7 +7,6 @@
 #include "tests/fixtures/TilePatterns.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -37,9 +36,11 @@ Bytes parameterSetsOnly() {
     return annexB(picture);
 }
 
-// Takes the batch's tiles, checks their colours in start order and frees them.
+// Takes the batch's tiles and checks their colours in start order.
 void expectTilesInOrder(zkv::TileDecodeBatch& batch, std::size_t count) {
-    const std::vector<RgbData> tiles = batch.takeAll();
+    const zkv::DecodedTiles decoded = batch.takeAll();
+    ASSERT_NE(decoded.memory, nullptr);
+    const std::vector<RgbData>& tiles = decoded.tiles;
     ASSERT_EQ(tiles.size(), count);
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         const Rgb colour = tileColour(i);
@@ -47,7 +48,6 @@ void expectTilesInOrder(zkv::TileDecodeBatch& batch, std::size_t count) {
         EXPECT_NEAR(tiles[i].data[0], colour.r, 2) << "tile " << i;
         EXPECT_NEAR(tiles[i].data[1], colour.g, 2) << "tile " << i;
         EXPECT_NEAR(tiles[i].data[2], colour.b, 2) << "tile " << i;
-        std::free(tiles[i].data);
     }
 }
 
@@ -91,9 +91,7 @@ TEST(TileDecodeBatch, BatchesOnSeveralThreadsShareOneLimitOfDecoders) {
         for (const Bytes& stream : streams) {
             batch.start(stream);
         }
-        for (const RgbData& tile : batch.takeAll()) {
-            std::free(tile.data);
-        }
+        EXPECT_EQ(batch.takeAll().tiles.size(), streams.size());
     };
     std::thread other(decodeAll);
     decodeAll();
