@@ -1,6 +1,7 @@
 #include "decoding/TileDecoderWorkers.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <system_error>
 #include <thread>
 
@@ -13,6 +14,12 @@ TileDecoderWorkers& TileDecoderWorkers::shared() {
 }
 
 TileDecoderWorkers::TileDecoderWorkers(std::size_t workers) {
+    // Every tile's decoder allocates and frees the same few megabytes (its context, frames and
+    // tables). By default the C library hands such blocks back to the kernel and the next tile takes
+    // fresh pages, zeroed and faulted in one by one, costing more than the decode itself; kept in the
+    // heap they are reused. (Pictures and canvases have their own pool, PixelBlock.)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     for (std::size_t i = 0; i < workers; ++i) {
         try {
             std::thread([this] { work(); }).detach();

@@ -116,7 +116,8 @@ struct VectorDestination {
     std::vector<std::uint8_t>* bytes;
 };
 
-constexpr std::size_t firstDestinationSize = std::size_t{1} << 16;
+// Photos at quality 90 take well under a byte a pixel: half a byte a pixel mostly needs no growing.
+constexpr std::size_t smallestDestinationSize = std::size_t{1} << 16;
 
 VectorDestination& destinationOf(j_compress_ptr info) {
     return *reinterpret_cast<VectorDestination*>(info->dest);
@@ -133,7 +134,8 @@ void resizeDestination(j_compress_ptr info, std::size_t used, std::size_t size) 
 }
 
 void startDestination(j_compress_ptr info) {
-    resizeDestination(info, 0, firstDestinationSize);
+    const std::size_t pixels = std::size_t{info->image_width} * info->image_height;
+    resizeDestination(info, 0, std::max(smallestDestinationSize, pixels / 2));
 }
 
 // Called when the whole vector is full.
