@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <sys/mman.h>
 #include <utility>
@@ -57,24 +58,25 @@ std::uint8_t* mapBlock(std::size_t capacity) {
     return block;
 }
 
-// The smallest kept block that holds capacity bytes without wasting more than a quarter of it.
+// The smallest kept block that holds capacity bytes without wasting more than a quarter of it; of
+// equal ones the last kept, whose pages are the likeliest to have been touched already.
 std::uint8_t* takeKept(std::size_t capacity, std::size_t& taken) {
     Pool& shared = pool();
     std::lock_guard lock(shared.mutex);
-    auto best = shared.blocks.end();
-    for (auto it = shared.blocks.begin(); it != shared.blocks.end(); ++it) {
+    auto best = shared.blocks.rend();
+    for (auto it = shared.blocks.rbegin(); it != shared.blocks.rend(); ++it) {
         if (it->capacity >= capacity && it->capacity <= capacity + capacity / 4 &&
-            (best == shared.blocks.end() || it->capacity < best->capacity)) {
+            (best == shared.blocks.rend() || it->capacity < best->capacity)) {
             best = it;
         }
     }
-    if (best == shared.blocks.end()) {
+    if (best == shared.blocks.rend()) {
         return nullptr;
     }
     std::uint8_t* data = best->data;
     taken = best->capacity;
     shared.bytes -= best->capacity;
-    shared.blocks.erase(best);
+    shared.blocks.erase(std::next(best).base());
     return data;
 }
 
