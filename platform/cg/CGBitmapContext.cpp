@@ -64,7 +64,13 @@ void CGContext::finishClearing() {
     overwritten.clear();
 }
 
+// A canvas drawn in many small pieces is cleared once instead of keeping an ever longer list.
+constexpr std::size_t mostOverwrites = 4096;
+
 zkv::cg::CanvasPixels CGContext::pixelsToOverwrite(zkv::cg::PixelRegion region, bool opaqueSource) {
+    if (overwritten.size() >= mostOverwrites) {
+        finishClearing();
+    }
     if (!uncleared) {
         const bool wasOpaque = opaque;
         const zkv::cg::CanvasPixels pixels = writablePixels();

@@ -146,7 +146,7 @@ bool canAdopt(const CGContext& context, const CGImage& image, const zkv::cg::Axi
            image.width == context.width && image.height == context.height &&
            image.format == zkv::cg::PixelFormat::RGBAPremultiplied &&
            image.bytesPerRow == context.bytesPerRow && image.offset == 0 && image.provider->ownsBytes() &&
-           context.storage != nullptr;
+           image.provider->size >= context.height * context.bytesPerRow && context.storage != nullptr;
 }
 
 } // namespace
