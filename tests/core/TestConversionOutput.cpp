@@ -1,7 +1,8 @@
 // The conversion's output, pixel for pixel: a photo decoded, composed, turned upright, redrawn at half
-// size and encoded gives files whose decoded pixels match checksums recorded from a plain, one-thread
-// implementation of the same steps. Any faster path (pooled canvases, parallel turns, strip-encoded JPEG)
-// must keep them; the JPEG bytes may change, their decoded pixels may not.
+// size and encoded gives files whose decoded pixels match checksums recorded from the plain path these
+// steps had before they were made fast (zero-filled canvases, per-pixel turns and copies, one-pass JPEG).
+// The faster paths (pooled canvases, parallel turns, strip-encoded JPEG) must keep them; the JPEG bytes
+// may change, their decoded pixels may not.
 #include "Core/View/HalfSizeRedraw.h"
 #include "Core/View/ImageWriter.h"
 #include "decoding/convertToNSImage.h"
