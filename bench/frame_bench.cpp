@@ -6,8 +6,10 @@
 //
 // Each run fades the first scene's artwork and title out while the second scene's fade in, over
 // N frames of 1/60 s on the manual animation clock, and prints the milliseconds per frame: the
-// best frame, the median and the mean. The last line is the best run's median, the figure to
-// keep under the frame budget (8 ms for 60 frames a second with room to spare).
+// best frame, the median and the mean, and the processor time per frame of all the process's
+// threads (Qt's raster engine fills large areas on a pool), which a busy machine disturbs less.
+// The last line is the best run's median, the figure to keep under the frame budget (8 ms for
+// 60 frames a second with room to spare).
 #include "examples/appkit_demo/DemoScene.h"
 #include "platform/appkit/NSAnimationContext.h"
 #include "platform/appkit/ViewAnimator.h"
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <numeric>
 #include <vector>
 
@@ -68,7 +71,14 @@ struct Figures {
     double best;
     double median;
     double mean;
+    double processor; // mean processor time of all threads
 };
+
+double processorMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 Figures runFade(int frames) {
     zkv::demo::DemoScene outgoing = zkv::demo::DemoScene::make();
@@ -102,6 +112,7 @@ Figures runFade(int frames) {
         }
     });
     std::vector<double> milliseconds;
+    double processorStart = processorMilliseconds();
     for (int frame = 0; frame < frames; ++frame) {
         zkv::AnimationClock::advance(kFrameSeconds);
         auto start = std::chrono::steady_clock::now();
@@ -110,9 +121,11 @@ Figures runFade(int frames) {
         milliseconds.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    double processor = (processorMilliseconds() - processorStart) / frames;
     std::sort(milliseconds.begin(), milliseconds.end());
     double sum = std::accumulate(milliseconds.begin(), milliseconds.end(), 0.0);
-    return Figures{milliseconds.front(), milliseconds[milliseconds.size() / 2], sum / milliseconds.size()};
+    return Figures{milliseconds.front(), milliseconds[milliseconds.size() / 2], sum / milliseconds.size(),
+                   processor};
 }
 
 } // namespace
@@ -132,8 +145,9 @@ int main(int argc, char** argv) {
     double bestMedian = 1e9;
     for (int run = 0; run < options.runs; ++run) {
         Figures figures = runFade(options.frames);
-        std::printf("run %d: %d frames, best %.2f ms, median %.2f ms, mean %.2f ms per frame\n", run + 1,
-                    options.frames, figures.best, figures.median, figures.mean);
+        std::printf("run %d: %d frames, best %.2f ms, median %.2f ms, mean %.2f ms per frame; processor "
+                    "%.2f ms per frame\n",
+                    run + 1, options.frames, figures.best, figures.median, figures.mean, figures.processor);
         bestMedian = std::min(bestMedian, figures.median);
     }
     std::printf("cross-fade at pixel ratio %.0f: %.2f ms per frame (best run's median)\n", kPixelRatio,
