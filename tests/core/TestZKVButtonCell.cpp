@@ -60,11 +60,12 @@ void expectDefaults(const ZKVButtonCell& cell) {
     EXPECT_EQ(cell.dropShadow()->shadowOffset().height, -1.0);
 }
 
-// A 16 × 16 point image of one red pixel.
-std::shared_ptr<NSImage> redSquare() {
-    static const std::uint8_t pixel[3] = {255, 0, 0};
+// A 16 × 16 point image of one pixel, red or blue.
+std::shared_ptr<NSImage> square(bool blue = false) {
+    static const std::uint8_t pixels[2][3] = {{255, 0, 0}, {0, 0, 255}};
     CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-    CGDataProviderRef provider = CGDataProviderCreateWithData(nullptr, pixel, sizeof pixel, nullptr);
+    CGDataProviderRef provider =
+        CGDataProviderCreateWithData(nullptr, pixels[blue ? 1 : 0], sizeof pixels[0], nullptr);
     CGImageRef picture = CGImageCreate(1, 1, 8, 24, 3, space, kCGImageAlphaNone, provider, nullptr, false,
                                        kCGRenderingIntentDefault);
     auto image = NSImage::initWithCGImageSize(picture, NSMakeSize(16, 16));
@@ -76,7 +77,7 @@ std::shared_ptr<NSImage> redSquare() {
 
 TEST(ZKVButtonCell, EveryInitialiserSetsTheFourteenDefaults) {
     expectDefaults(*ZKVButtonCell::initTextCell("Go"));
-    auto image = redSquare();
+    auto image = square();
     auto imageCell = ZKVButtonCell::initImageCell(image);
     expectDefaults(*imageCell);
     EXPECT_EQ(imageCell->image(), image);
@@ -229,6 +230,61 @@ TEST(ZKVButtonCell, TheTitleIsWhiteWhileEnabledAndInvisibleWhenDisabled) {
     }
 }
 
+TEST(ZKVButtonCell, TheAlternatesShowWhileHeldWithMasks0And1AndWhileOnWithMasks1And3) {
+    struct Case {
+        const char* name;
+        NSCellStyleMask showsStateBy, highlightsBy;
+        bool held;
+        NSControlStateValue state;
+        bool alternate;
+    };
+    const Case cases[] = {
+        {"0/1 held", NSNoCellMask, NSContentsCellMask, true, NSControlStateValueOff, true},
+        {"0/1 not held", NSNoCellMask, NSContentsCellMask, false, NSControlStateValueOff, false},
+        {"1/3 on", NSContentsCellMask, NSContentsCellMask | NSPushInCellMask, false, NSControlStateValueOn,
+         true},
+        {"1/3 off and held", NSContentsCellMask, NSContentsCellMask | NSPushInCellMask, true,
+         NSControlStateValueOff, false},
+        {"0/6 held", NSNoCellMask, NSPushInCellMask | NSChangeGrayCellMask, true, NSControlStateValueOff,
+         false},
+    };
+    for (const Case& c : cases) {
+        CellScene scene;
+        auto cell = scene.cell<ZKVButtonCell>(CellControl::plain);
+        // An empty title and a red image, against the alternate title "Go" and a blue image.
+        cell->setTitle("");
+        cell->setAlternateTitle("Go");
+        cell->setImage(square());
+        cell->setAlternateImage(square(true));
+        cell->setImagePosition(NSImageLeft);
+        cell->setShowsStateBy(c.showsStateBy);
+        cell->setHighlightsBy(c.highlightsBy);
+        cell->setHighlighted(c.held);
+        cell->setState(c.state);
+        scene.render();
+        EXPECT_EQ(near(brightestInTitleArea(scene, CellControl::plain), 1, 1, 1, 1, 12), c.alternate)
+            << c.name;
+        // Source-atop keeps the alpha of the fill under the image.
+        QColor image = scene.at(CellControl::plain, 14, 14);
+        EXPECT_TRUE(near(image, c.alternate ? 0 : 1, 0, c.alternate ? 1 : 0, image.alphaF(), 8)) << c.name;
+    }
+}
+
+TEST(ZKVButtonCell, ABezelStandsAPointHigherAtSmallAndMiniSize) {
+    for (NSControlSize size : {NSControlSizeRegular, NSControlSizeSmall, NSControlSizeMini}) {
+        CellScene scene;
+        scene.cell<ZKVButtonCell>(CellControl::disabled)->setControlSize(size);
+        scene.render();
+        // The top border, of width 1, on y = 1.5 at regular size and on y = 0.5 at the others.
+        double top = size == NSControlSizeRegular ? 1.5 : 0.5;
+        EXPECT_TRUE(near(scene.at(CellControl::disabled, 50, top - 0.5), 0.5, 0.5, 0.5, 1, 1)) << size;
+        EXPECT_TRUE(near(scene.at(CellControl::disabled, 50, top), 0.5, 0.5, 0.5, 1, 1)) << size;
+        EXPECT_EQ(scene.at(CellControl::disabled, 50, top - 1).alpha(), 0) << size;
+        EXPECT_TRUE(near(scene.at(CellControl::disabled, 50, top + 26), 0.5, 0.5, 0.5, 1, 1)) << size;
+        EXPECT_EQ(scene.at(CellControl::disabled, 50, top + 26.5).alpha(), 0) << size;
+    }
+}
+
 TEST(ZKVButtonCell, TheImageStandsByItsPositionAtItsOwnSizeAndFadesWhenDisabled) {
     struct Case {
         NSCellImagePosition position;
@@ -239,7 +295,7 @@ TEST(ZKVButtonCell, TheImageStandsByItsPositionAtItsOwnSizeAndFadesWhenDisabled)
     for (const Case& c : cases) {
         CellScene scene;
         auto cell = scene.cell<ZKVButtonCell>(CellControl::plain);
-        cell->setImage(redSquare());
+        cell->setImage(square());
         cell->setImagePosition(c.position);
         cell->setTitle("");
         scene.render();
@@ -255,6 +311,20 @@ TEST(ZKVButtonCell, TheImageStandsByItsPositionAtItsOwnSizeAndFadesWhenDisabled)
                          0.4 * grey, 0.6, 6))
             << c.position;
     }
+}
+
+TEST(ZKVButtonCell, ATemplateImageIsLeftToTheButtonCellsOwnDrawingInTheBezel) {
+    CellScene scene;
+    auto cell = scene.cell<ZKVButtonCell>(CellControl::plain);
+    auto image = square();
+    image->setTemplate(true);
+    cell->setImage(image);
+    cell->setImagePosition(NSImageLeft);
+    cell->setTitle("");
+    scene.render();
+    // Centred in the bezel (1.5, 1.5, 97, 26) rather than 5 points from its left edge.
+    EXPECT_TRUE(near(scene.at(CellControl::plain, 43, 14), 1, 0, 0, 1, 8));
+    EXPECT_FALSE(near(scene.at(CellControl::plain, 8, 14), 1, 0, 0, 1, 60));
 }
 
 TEST(ZKVButtonCell, EveryDrawOfATexturedButtonWritesItsImagePositionOnce) {
@@ -274,7 +344,7 @@ TEST(ZKVButtonCell, EveryDrawOfATexturedButtonWritesItsImagePositionOnce) {
 
 TEST(ZKVButtonCell, AButtonOfAnotherBezelStyleShowsNothing) {
     CellScene scene;
-    scene.cell<ZKVButtonCell>(CellControl::rounded)->setImage(redSquare());
+    scene.cell<ZKVButtonCell>(CellControl::rounded)->setImage(square());
     scene.render();
     for (double y = 0; y < 30; y += 0.5) {
         for (double x = 0; x < 100; x += 0.5) {

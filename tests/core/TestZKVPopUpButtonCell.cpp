@@ -81,6 +81,31 @@ TEST(ZKVPopUpButtonCell, AnEnabledPopUpIsAFlatGreyShadowedBezelWithWhiteChevrons
     EXPECT_TRUE(near(brightest, 1, 1, 1, 1, 12));
 }
 
+TEST(ZKVPopUpButtonCell, TheChevronsStandCentredInTheArrowStripAtEveryControlSize) {
+    struct Case {
+        NSControlSize size;
+        double dx, dy, dw, dh; // the bezel from the frame and the height of cellSize
+        double strip, k1;
+    };
+    const Case cases[] = {{NSControlSizeRegular, 3.5, 2.5, 7, 7, 21, 2},
+                          {NSControlSizeSmall, 3.5, 1.5, 7, 6, 18, 2},
+                          {NSControlSizeMini, 1.5, 0.5, 4, 2, 15, 1.5}};
+    for (const Case& c : cases) {
+        CellScene scene;
+        auto cell = scene.cell<ZKVPopUpButtonCell>(CellControl::format);
+        cell->setControlSize(c.size);
+        scene.render();
+        double height = cell->cellSize().height - c.dh;
+        double cx = c.dx + 120 - c.dw - c.strip / 2;
+        double cy = c.dy + height / 2;
+        double reach = 2 * c.k1 + 2;
+        EXPECT_TRUE(near(scene.at(CellControl::format, cx, cy - reach + 0.5), 1, 1, 1, 1, 40)) << c.size;
+        EXPECT_TRUE(near(scene.at(CellControl::format, cx, cy + reach - 0.5), 1, 1, 1, 1, 40)) << c.size;
+        EXPECT_LT(scene.at(CellControl::format, cx, cy - reach - 1).lightness(), 150) << c.size;
+        EXPECT_LT(scene.at(CellControl::format, cx, cy).lightness(), 150) << c.size;
+    }
+}
+
 TEST(ZKVPopUpButtonCell, APullDownDrawsOneOpenFigure) {
     CellScene scene;
     scene.render();
