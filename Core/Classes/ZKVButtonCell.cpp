@@ -73,7 +73,7 @@ void ZKVButtonCell::drawButton(NSRect frame) {
     }
     auto path = NSBezierPath::bezierPathWithRoundedRectXRadiusYRadius(bezel, 4.0, 4.0);
 
-    // The shadow goes under this first stroke only; the fill and a second stroke cover its inner half.
+    // Only this first stroke casts the shadow; the fill and the second stroke are drawn without it.
     NSGraphicsContext::saveGraphicsState();
     if (isEnabled()) {
         dropShadow_->set();
