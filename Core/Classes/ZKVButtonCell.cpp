@@ -1,6 +1,5 @@
 #include "Core/Classes/ZKVButtonCell.h"
 
-#include "Core/Classes/CellPalette.h"
 #include "platform/appkit/NSBezierPath.h"
 #include "platform/appkit/NSGraphicsContext.h"
 #include "platform/appkit/controls/ImageDrawing.h"
@@ -10,52 +9,36 @@
 
 #include <iostream>
 
-namespace palette = zkv::cellPalette;
-
-ZKVButtonCell::ZKVButtonCell()
-    : textColor_(palette::textColor()), buttonColor_(palette::buttonColor()),
-      borderWidth_(palette::borderWidth()), borderColor_(palette::borderColor()),
-      selectionTextActiveColor_(palette::selectionTextActiveColor()),
-      selectionTextInActiveColor_(palette::selectionTextInActiveColor()),
-      disabledTextColor_(palette::disabledTextColor()), strokeColor_(palette::strokeColor()),
-      darkStrokeColor_(palette::darkStrokeColor()), pushedGradien_(palette::pushedGradien()),
-      hightlightGradien_(palette::hightlightGradien()), normarGradient_(palette::normarGradient()),
-      zkvBtnGradient_(palette::zkvBtnGradient()), dropShadow_(palette::dropShadow()) {
+ZKVButtonCell::ZKVButtonCell(const std::string& text) : NSButtonCell(text) {
 }
 
-std::shared_ptr<ZKVButtonCell> ZKVButtonCell::initTextCell(const std::string& text) {
-    std::shared_ptr<ZKVButtonCell> cell(new ZKVButtonCell());
-    cell->initFromTitle(text);
-    return cell;
-}
-
-std::shared_ptr<ZKVButtonCell> ZKVButtonCell::initImageCell(const std::shared_ptr<NSImage>& image) {
-    std::shared_ptr<ZKVButtonCell> cell(new ZKVButtonCell());
-    cell->initFromImage(image);
-    // As NSButtonCell's own image initialiser: an image cell shows only its image.
-    cell->setImagePosition(NSImageOnly);
-    return cell;
-}
-
-std::shared_ptr<ZKVButtonCell> ZKVButtonCell::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-    std::shared_ptr<ZKVButtonCell> cell(new ZKVButtonCell());
-    cell->initFromCoder(*coder);
-    cell->decodePalette(*coder);
-    return cell;
+ZKVButtonCell::ZKVButtonCell(const std::shared_ptr<NSImage>& image) : NSButtonCell(image) {
 }
 
 // The values a file sets on the settable properties replace the defaults; anything unreadable keeps them.
-void ZKVButtonCell::decodePalette(const NSCoder& coder) {
-    if (auto color = zkv::decodeColor(coder, "textColor")) {
+ZKVButtonCell::ZKVButtonCell(const std::shared_ptr<NSCoder>& coder) : NSButtonCell(coder) {
+    if (auto color = zkv::decodeColor(*coder, "textColor")) {
         textColor_ = color;
     }
-    if (auto color = zkv::decodeColor(coder, "buttonColor")) {
+    if (auto color = zkv::decodeColor(*coder, "buttonColor")) {
         buttonColor_ = color;
     }
-    borderWidth_ = coder.decodeDoubleForKey("borderWidth", borderWidth_);
-    if (auto color = zkv::decodeColor(coder, "borderColor")) {
+    borderWidth_ = coder->decodeDoubleForKey("borderWidth", borderWidth_);
+    if (auto color = zkv::decodeColor(*coder, "borderColor")) {
         borderColor_ = color;
     }
+}
+
+std::shared_ptr<ZKVButtonCell> ZKVButtonCell::initTextCell(const std::string& text) {
+    return construct<ZKVButtonCell>(text);
+}
+
+std::shared_ptr<ZKVButtonCell> ZKVButtonCell::initImageCell(const std::shared_ptr<NSImage>& image) {
+    return construct<ZKVButtonCell>(image);
+}
+
+std::shared_ptr<ZKVButtonCell> ZKVButtonCell::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
+    return construct<ZKVButtonCell>(coder);
 }
 
 void ZKVButtonCell::drawWithFrameInView(NSRect cellFrame, const std::shared_ptr<NSView>&) {

@@ -11,8 +11,7 @@
 // Only the textured bezel styles (8 and 11) are drawn; a button of any other style shows nothing.
 #pragma once
 
-#include "platform/appkit/NSGradient.h"
-#include "platform/appkit/NSShadow.h"
+#include "Core/Classes/CellPalette.h"
 #include "platform/appkit/controls/NSButtonCell.h"
 
 #include <memory>
@@ -60,28 +59,32 @@ public:
                                   const std::shared_ptr<NSView>& controlView) override;
 
 private:
-    // The fourteen defaults, in declaration order, before any superclass initialiser runs.
-    ZKVButtonCell();
+    friend class NSObject;
+    // The fourteen fields take their defaults in declaration order; the coder's values for the
+    // four settable ones then replace them.
+    explicit ZKVButtonCell(const std::string& text);
+    explicit ZKVButtonCell(const std::shared_ptr<NSImage>& image);
+    explicit ZKVButtonCell(const std::shared_ptr<NSCoder>& coder);
 
-    void decodePalette(const NSCoder& coder);
     // Whether the masks and the press or state call for the alternate title and image.
     bool showsAlternate() const;
     // None when the flat fill's gradient cannot be made.
     std::shared_ptr<NSGradient> fill() const;
     void strokeBorder(NSBezierPath& path) const;
 
-    std::shared_ptr<NSColor> textColor_;
-    std::shared_ptr<NSColor> buttonColor_;
-    CGFloat borderWidth_;
-    std::shared_ptr<NSColor> borderColor_;
-    const std::shared_ptr<NSColor> selectionTextActiveColor_;
-    const std::shared_ptr<NSColor> selectionTextInActiveColor_;
-    const std::shared_ptr<NSColor> disabledTextColor_;
-    const std::shared_ptr<NSColor> strokeColor_;
-    const std::shared_ptr<NSColor> darkStrokeColor_;
-    const std::shared_ptr<NSGradient> pushedGradien_;
-    const std::shared_ptr<NSGradient> hightlightGradien_;
-    const std::shared_ptr<NSGradient> normarGradient_;
-    const std::shared_ptr<NSGradient> zkvBtnGradient_;
-    const std::shared_ptr<NSShadow> dropShadow_;
+    std::shared_ptr<NSColor> textColor_ = zkv::cellPalette::textColor();
+    std::shared_ptr<NSColor> buttonColor_ = zkv::cellPalette::buttonColor();
+    CGFloat borderWidth_ = zkv::cellPalette::borderWidth();
+    std::shared_ptr<NSColor> borderColor_ = zkv::cellPalette::borderColor();
+    const std::shared_ptr<NSColor> selectionTextActiveColor_ = zkv::cellPalette::selectionTextActiveColor();
+    const std::shared_ptr<NSColor> selectionTextInActiveColor_ =
+        zkv::cellPalette::selectionTextInActiveColor();
+    const std::shared_ptr<NSColor> disabledTextColor_ = zkv::cellPalette::disabledTextColor();
+    const std::shared_ptr<NSColor> strokeColor_ = zkv::cellPalette::strokeColor();
+    const std::shared_ptr<NSColor> darkStrokeColor_ = zkv::cellPalette::darkStrokeColor();
+    const std::shared_ptr<NSGradient> pushedGradien_ = zkv::cellPalette::pushedGradien();
+    const std::shared_ptr<NSGradient> hightlightGradien_ = zkv::cellPalette::hightlightGradien();
+    const std::shared_ptr<NSGradient> normarGradient_ = zkv::cellPalette::normarGradient();
+    const std::shared_ptr<NSGradient> zkvBtnGradient_ = zkv::cellPalette::zkvBtnGradient();
+    const std::shared_ptr<NSShadow> dropShadow_ = zkv::cellPalette::dropShadow();
 };

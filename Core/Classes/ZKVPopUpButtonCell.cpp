@@ -1,12 +1,9 @@
 #include "Core/Classes/ZKVPopUpButtonCell.h"
 
-#include "Core/Classes/CellPalette.h"
 #include "platform/appkit/NSBezierPath.h"
 #include "platform/appkit/NSGraphicsContext.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/text/NSMutableAttributedString.h"
-
-namespace palette = zkv::cellPalette;
 
 namespace {
 
@@ -17,25 +14,13 @@ int sizeIndex(NSControlSize size) {
 
 } // namespace
 
-ZKVPopUpButtonCell::ZKVPopUpButtonCell()
-    : selectionTextActiveColor_(palette::selectionTextActiveColor()),
-      selectionTextInActiveColor_(palette::selectionTextInActiveColor()), textColor_(palette::textColor()),
-      disabledTextColor_(palette::disabledTextColor()), darkStrokeColor_(palette::darkStrokeColor()),
-      normarGradient_(palette::normarGradient()), zkvBtnGradient_(palette::zkvBtnGradient()),
-      dropShadow_(palette::dropShadow()) {
-}
-
 std::shared_ptr<ZKVPopUpButtonCell> ZKVPopUpButtonCell::initTextCellPullsDown(const std::string& title,
                                                                               bool pullsDown) {
-    std::shared_ptr<ZKVPopUpButtonCell> cell(new ZKVPopUpButtonCell());
-    cell->initFromTitlePullsDown(title, pullsDown);
-    return cell;
+    return construct<ZKVPopUpButtonCell>(title, pullsDown);
 }
 
 std::shared_ptr<ZKVPopUpButtonCell> ZKVPopUpButtonCell::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
-    std::shared_ptr<ZKVPopUpButtonCell> cell(new ZKVPopUpButtonCell());
-    cell->initFromCoder(*coder);
-    return cell;
+    return construct<ZKVPopUpButtonCell>(coder);
 }
 
 std::shared_ptr<NSColor> ZKVPopUpButtonCell::stateColor() const {

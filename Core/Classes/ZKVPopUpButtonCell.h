@@ -4,8 +4,7 @@
 // Interface files name it as the cell of a pop-up button; nothing changes its palette.
 #pragma once
 
-#include "platform/appkit/NSGradient.h"
-#include "platform/appkit/NSShadow.h"
+#include "Core/Classes/CellPalette.h"
 #include "platform/appkit/controls/NSPopUpButtonCell.h"
 
 #include <memory>
@@ -35,8 +34,10 @@ public:
     void drawBezelWithFrameInView(NSRect frame, const std::shared_ptr<NSView>& controlView) override;
 
 private:
-    // The eight defaults, before any superclass initialiser runs.
-    ZKVPopUpButtonCell();
+    friend class NSObject;
+    // The eight fields take their defaults in declaration order.
+    ZKVPopUpButtonCell(const std::string& title, bool pullsDown) : NSPopUpButtonCell(title, pullsDown) {}
+    explicit ZKVPopUpButtonCell(const std::shared_ptr<NSCoder>& coder) : NSPopUpButtonCell(coder) {}
 
     // Title and arrows: transparent when disabled, else white; a highlighted cell picks by its
     // window's key status (a cell outside any window counts as in an inactive one).
@@ -45,12 +46,13 @@ private:
     NSRect bezelRect(NSRect frame) const;
     NSRect titleRect(NSRect frame, const NSAttributedString& title) const;
 
-    const std::shared_ptr<NSColor> selectionTextActiveColor_;
-    const std::shared_ptr<NSColor> selectionTextInActiveColor_;
-    const std::shared_ptr<NSColor> textColor_;
-    const std::shared_ptr<NSColor> disabledTextColor_;
-    const std::shared_ptr<NSColor> darkStrokeColor_;
-    const std::shared_ptr<NSGradient> normarGradient_;
-    const std::shared_ptr<NSGradient> zkvBtnGradient_;
-    const std::shared_ptr<NSShadow> dropShadow_;
+    const std::shared_ptr<NSColor> selectionTextActiveColor_ = zkv::cellPalette::selectionTextActiveColor();
+    const std::shared_ptr<NSColor> selectionTextInActiveColor_ =
+        zkv::cellPalette::selectionTextInActiveColor();
+    const std::shared_ptr<NSColor> textColor_ = zkv::cellPalette::textColor();
+    const std::shared_ptr<NSColor> disabledTextColor_ = zkv::cellPalette::disabledTextColor();
+    const std::shared_ptr<NSColor> darkStrokeColor_ = zkv::cellPalette::darkStrokeColor();
+    const std::shared_ptr<NSGradient> normarGradient_ = zkv::cellPalette::normarGradient();
+    const std::shared_ptr<NSGradient> zkvBtnGradient_ = zkv::cellPalette::zkvBtnGradient();
+    const std::shared_ptr<NSShadow> dropShadow_ = zkv::cellPalette::dropShadow();
 };
