@@ -108,10 +108,10 @@ TEST_F(ZKVCircleViewControllerTest, ADropTakesTheFilesInAsNewRecordsNumberedFrom
         EXPECT_EQ(record->fileName(), names[i]);
         EXPECT_EQ(record->format(), "png");
         EXPECT_EQ(record->filePath()->lastPathComponent(), names[i]);
-        EXPECT_FALSE(record->isBroken());
-        EXPECT_EQ(record->thumb(), nullptr);
     }
     EXPECT_FALSE(screen->imagesData().has_value()) << "the records given at creation stay untouched";
+    // The processing run has started on the records; it ends here, not in a later test.
+    EXPECT_TRUE(zkv::test::pumpUntil([&] { return !screen->isRunning(); }));
 }
 
 TEST_F(ZKVCircleViewControllerTest, ALaterDropReplacesTheEarlierRecords) {

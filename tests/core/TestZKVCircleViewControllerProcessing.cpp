@@ -74,6 +74,9 @@ TEST_F(Processing, AHundredAndFiftyRecordsTickTwoThirdsOfAPercentEach) {
 
 TEST_F(Processing, EachTaskTakesAChunkOfTwentyFiveRecordsInListOrder) {
     const std::string jpeg = imageFile("source.jpg", NSBitmapImageFileTypeJPEG, 8, 8);
+    screen->filesDropped(urlsOf(std::vector<std::string>(26, jpeg)));
+    EXPECT_EQ(runToEnd().size(), 26U) << "both tasks count their records";
+
     ZKVDataList records;
     for (int i = 0; i < 26; ++i) {
         auto record = std::make_shared<ZKVData>();
@@ -90,14 +93,13 @@ TEST_F(Processing, EachTaskTakesAChunkOfTwentyFiveRecordsInListOrder) {
         }
         return ids;
     };
+    const std::int64_t ticks = screen->progressHit();
     screen->decodeChunk(records, 1);
     EXPECT_EQ(handled(), std::vector<int>{25}) << "the second chunk holds only the last record";
     screen->decodeChunk(records, 0);
     EXPECT_EQ(handled().size(), 26U);
-    zkv::dispatch::runMainQueueUntil([] { return false; }, std::chrono::milliseconds(20));
-
-    screen->filesDropped(urlsOf(std::vector<std::string>(26, jpeg)));
-    EXPECT_EQ(runToEnd().size(), 26U) << "both tasks count their records";
+    EXPECT_TRUE(zkv::dispatch::runMainQueueUntil([&] { return screen->progressHit() == ticks + 26; },
+                                                 std::chrono::seconds(60)));
 }
 
 // Every kind of file the run tells apart, in one run: what its record ends with, and whether it ticks.
