@@ -43,14 +43,13 @@ protected:
         ASSERT_TRUE(drop.isAccepted());
     }
 
-    // Waits until `screen` is the only screen in the window (the router's fade has ended).
-    template <class T> std::shared_ptr<T> waitForScreen() {
+    // Waits until the router shows a T and the screen before it has faded out of the window.
+    template <class T> std::shared_ptr<T> waitForScreenAfter(const std::shared_ptr<NSViewController>& before) {
         std::shared_ptr<T> shown;
         EXPECT_TRUE(zkv::test::pumpUntil(
             [&] {
                 shown = currentScreen<T>();
-                return shown && window()->contentView()->subviews().size() == 1 &&
-                       window()->contentView()->subviews().front() == shown->view();
+                return shown && before->view()->superview() == nullptr;
             },
             std::chrono::seconds(60)));
         return shown;
@@ -59,7 +58,7 @@ protected:
     // Drops the photos and waits for the thumbnails screen that processing leads to.
     std::shared_ptr<ZKVThumbsViewController> dropAndProcess(const std::vector<std::string>& paths) {
         dropOnWindow(paths);
-        std::shared_ptr<ZKVThumbsViewController> thumbs = waitForScreen<ZKVThumbsViewController>();
+        std::shared_ptr<ZKVThumbsViewController> thumbs = waitForScreenAfter<ZKVThumbsViewController>(screen);
         EXPECT_NE(thumbs, nullptr) << "processing led to the thumbnails";
         return thumbs;
     }
@@ -157,7 +156,7 @@ TEST_F(ApplicationEndToEnd, DroppedPhotosAreConvertedIntoTheChosenFolderAndOkLea
     expectPng(out / "IMG_0002.heic.png", 128, 128);
     expectPng(out / "photo.heic.png", 40, 30);
 
-    waitForScreen<ZKVCircleViewController>();
+    waitForScreenAfter<ZKVCircleViewController>(thumbs);
     pressBoxButton(*circle, "Ok");
     EXPECT_EQ(zkv::test::text(circle->headerLabel()), "DROP PHOTOS HERE");
     EXPECT_EQ(circle->boxButton()->title(), "or Select Files...");
