@@ -20,7 +20,8 @@ photo=../shared/testdata/real/phone-landscape.HEIC
 out=$(pwd)/build/screenshots
 rm -rf "$out"
 mkdir -p "$out/photos" "$out/converted" docs/screenshots
-for i in $(seq -w 1 24); do cp "$photo" "$out/photos/IMG_00$i.HEIC"; done
+# Enough photos that processing lasts a few captures; links, not copies.
+for i in $(seq -w 1 120); do ln "$(realpath "$photo")" "$out/photos/IMG_0$i.HEIC" 2>/dev/null || cp "$photo" "$out/photos/IMG_0$i.HEIC"; done
 
 display=":$((100 + $$ % 400))"
 Xvfb "$display" -screen 0 1280x1400x24 -nolisten tcp >/dev/null 2>&1 &
@@ -77,13 +78,14 @@ click 225 374
 names=""
 for file in "$out"/photos/*.HEIC; do names+="\"$(basename "$file")\" "; done
 answer_dialog "Select HEIC files" "$out/photos/" "$names"
-for i in $(seq 1 12); do
-  sleep 0.25
-  capture "processing-$i"
-done
+for i in $(seq -w 1 20); do capture "processing-$i"; done
 
 # The thumbnails screen: the first photo clicked, the third added with Shift.
-sleep 3
+for _ in $(seq 600); do
+  [ "$(grep -c "Using Thumb" "$out/app.log" || true)" -ge 120 ] && break
+  sleep 0.2
+done
+sleep 1
 click 69 206
 xdotool keydown shift
 click 277 206
@@ -95,27 +97,29 @@ capture thumbnails
 click 366 570
 answer_dialog "Select a folder to watch for videos" "$out/converted/" ""
 xdotool key Return
-for _ in $(seq 600); do
-  [ "$(ls "$out/converted" | wc -l)" -ge 24 ] && break
+for _ in $(seq 3000); do
+  [ "$(ls "$out/converted" | wc -l)" -ge 120 ] && break
   sleep 0.2
 done
 sleep 1.5
 capture finish
 
-# Of the processing frames, the one with the most light in the circle's middle band (the arcs and
-# the percentage) and not yet the thumbnails.
-best=""
-best_mean=0
+# Of the processing frames, the middle one of those that show neither the start nor the thumbnails
+# (nor a blank window while the dialog closes).
+part_way=()
 for frame in "$out"/processing-*.png; do
-  mean=$(convert "$frame" -crop "$((260 * scale))x$((40 * scale))+$((95 * scale))+$((290 * scale))" \
-    -colorspace gray -format '%[fx:mean*1000]' info:)
-  drop_difference=$(compare -metric AE -fuzz 5% "$frame" "$out/thumbnails.png" null: 2>&1 || true)
-  if [ "${drop_difference%%.*}" -gt 10000 ] && [ "${mean%%.*}" -gt "${best_mean%%.*}" ]; then
-    best=$frame
-    best_mean=$mean
+  from_thumbnails=$(compare -metric AE -fuzz 5% "$frame" "$out/thumbnails.png" null: 2>&1 || true)
+  from_drop=$(compare -metric AE -fuzz 5% "$frame" "$out/drop.png" null: 2>&1 || true)
+  brightness=$(convert "$frame" -colorspace gray -format '%[fx:int(mean*1000)]' info:)
+  if [ "${from_thumbnails%%.*}" -gt 100000 ] && [ "${from_drop%%.*}" -gt 2000 ] && [ "$brightness" -gt 20 ]; then
+    part_way+=("$frame")
   fi
 done
-[ -n "$best" ] || best="$out/processing-1.png"
+if [ ${#part_way[@]} -eq 0 ]; then
+  echo "No frame caught processing part-way." >&2
+  exit 1
+fi
+best=${part_way[$((${#part_way[@]} / 2))]}
 
 cp "$out/drop.png" docs/screenshots/drop.png
 cp "$best" docs/screenshots/processing.png
