@@ -1,7 +1,7 @@
 // The clock every animation reads: monotonic seconds, or a hand-moved time in tests.
 //
 //     zkv::AnimationClock::useManualTime();
-//     layer->addAnimation(spin, "");
+//     layer->addAnimationForKey(spin, "");
 //     zkv::AnimationClock::advance(1.5);   // half a turn later, exactly
 #pragma once
 

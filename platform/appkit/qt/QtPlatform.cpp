@@ -1,14 +1,16 @@
 #include "platform/appkit/qt/QtPlatform.h"
 
-#include "platform/quartzcore/DisplayLink.h"
-#include "platform/appkit/text/FontBackend.h"
 #include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSGraphicsContext.h"
 #include "platform/appkit/NSScreen.h"
 #include "platform/appkit/WindowHost.h"
 #include "platform/appkit/qt/FrameClock.h"
 #include "platform/appkit/qt/HostWindow.h"
+#include "platform/appkit/qt/QtBitmapPainter.h"
 #include "platform/appkit/qt/QtFontBackend.h"
+#include "platform/appkit/text/FontBackend.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/quartzcore/DisplayLink.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -34,6 +36,7 @@ void QtPlatform::install() {
     assert(QApplication::instance() != nullptr);
     takeScreenMetrics();
     FontBackend::install(std::make_unique<QtFontBackend>());
+    NSGraphicsContext::setBitmapPainterFactory(&QtBitmapPainter::make);
     WindowHost::setFactory([](NSWindow& window) { return std::make_unique<HostWindow>(window); });
     DisplayLink::setRedrawHandler([] { FrameClock::shared().requestFrame(); });
     // Called from any thread: queue the drain on the event loop's thread.
@@ -50,6 +53,7 @@ void QtPlatform::uninstall() {
     DisplayLink::setRedrawHandler(nullptr);
     WindowHost::setFactory(nullptr);
     FontBackend::install(nullptr);
+    NSGraphicsContext::setBitmapPainterFactory(nullptr);
 }
 
 } // namespace zkv::qt
