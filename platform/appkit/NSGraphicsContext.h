@@ -1,10 +1,19 @@
 // The drawing state views draw with: the painter of the surface, the fill and stroke colours,
-// and a stack of saved states. The compositor makes one per drawing pass and sets it current.
+// and a stack of saved states. The current context is per thread: the compositor makes one per
+// drawing pass and sets it current; while an NSImage has the focus (lockFocus) the current
+// context draws into that image, up to its unlockFocus.
+//
+//     image->lockFocus();
+//     NSColor::redColor()->setFill();
+//     NSBezierPath::bezierPathWithRect(NSMakeRect(0, 0, 10, 10))->fill(); // into the image
+//     image->unlockFocus();
 #pragma once
 
 #include "platform/appkit/Painter.h"
+#include "platform/cg/CGContext.h"
 #include "platform/foundation/NSObject.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,9 +22,15 @@ public:
     // A context over a painter that outlives it; `flipped` when y grows downwards.
     static std::shared_ptr<NSGraphicsContext> graphicsContextWithPainter(zkv::Painter& painter, bool flipped);
 
-    // None outside a drawing pass. Main thread only.
+    // This thread's: the focused image's while one has the focus, else the one set; none outside
+    // a drawing pass.
     static std::shared_ptr<NSGraphicsContext> currentContext();
     static void setCurrentContext(const std::shared_ptr<NSGraphicsContext>& context);
+
+    // Makes the painter that draws into a focused image's bitmap context (its CTM maps points to
+    // pixels, y up). The window layer installs it; without one, drawing into images does nothing.
+    using BitmapPainterFactory = std::function<std::unique_ptr<zkv::Painter>(CGContextRef bitmap)>;
+    static void setBitmapPainterFactory(BitmapPainterFactory factory);
     // Save and restore the current context's state: colours, transform, clip and shadow.
     static void saveGraphicsState();
     static void restoreGraphicsState();

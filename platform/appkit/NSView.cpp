@@ -2,6 +2,7 @@
 
 #include "platform/appkit/NSViewController.h"
 #include "platform/appkit/ViewAnimator.h"
+#include "platform/dispatch/dispatch.h"
 #include "platform/quartzcore/DisplayLink.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ std::shared_ptr<NSView> NSView::initWithCoder(const std::shared_ptr<NSCoder>& co
 }
 
 NSView::NSView(NSRect frame) : frame_(CGRectStandardize(frame)), bounds_{NSZeroPoint, frame_.size} {
+    zkv::dispatch::assertMainThread();
 }
 
 NSView::NSView(const std::shared_ptr<NSCoder>& coder) : NSView(coder->decodeRectForKey("frame")) {
@@ -29,10 +31,14 @@ void NSView::setFrame(NSRect frame) {
     if (CGRectEqualToRect(frame, frame_)) {
         return;
     }
+    NSSize oldSize = frame_.size;
     frame_ = frame;
     bounds_.size = frame.size;
     syncLayerGeometry();
     changed();
+    if (!CGSizeEqualToSize(oldSize, frame.size)) {
+        resizeSubviewsWithOldSize(oldSize);
+    }
 }
 
 void NSView::setFrameOrigin(NSPoint origin) {
@@ -120,6 +126,7 @@ bool NSView::isDescendantOf(const NSView& view) const {
 }
 
 void NSView::moveToWindow(const std::shared_ptr<NSWindow>& window) {
+    zkv::dispatch::assertMainThread();
     std::shared_ptr<NSWindow> old = window_.lock();
     if (old == window) {
         return;
@@ -289,5 +296,6 @@ void NSView::syncLayerGeometry() {
 }
 
 void NSView::changed() {
+    zkv::dispatch::assertMainThread();
     zkv::DisplayLink::setNeedsRedraw();
 }

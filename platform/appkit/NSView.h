@@ -92,6 +92,8 @@ public:
     // Maps the view's own coordinates to its superview's.
     CGAffineTransform transformToSuperview() const;
 
+    // Called after the frame's size changed; by default does nothing (subviews keep their frames).
+    virtual void resizeSubviewsWithOldSize(NSSize) {}
     // Called after the view joins or leaves a window or a superview.
     virtual void viewDidMoveToWindow() {}
     virtual void viewDidMoveToSuperview() {}
@@ -101,6 +103,9 @@ public:
     CGFloat presentedAlpha(CFTimeInterval now) const;
 
     zkv::AnimatableValue modelValue(std::string_view keyPath) const override;
+    bool animatesKeyPath(std::string_view keyPath) const override {
+        return keyPath == "alphaValue" || keyPath == "frameOrigin";
+    }
     void pruneAnimations(CFTimeInterval now) override;
     bool hasRunningAnimations(CFTimeInterval now) const override;
 

@@ -52,6 +52,11 @@ public:
     const std::shared_ptr<NSObject>& representedObject() const { return representedObject_; }
     void setRepresentedObject(std::shared_ptr<NSObject> object) { representedObject_ = std::move(object); }
 
+    // The objects of the interface file the view came from, held as long as the controller.
+    void setTopLevelObjects(std::vector<std::shared_ptr<NSObject>> objects) {
+        topLevelObjects_ = std::move(objects);
+    }
+
     // Installed once by the interface-file layer; empty means no interface files.
     static void setNibLoader(NibLoader loader);
 
@@ -70,4 +75,5 @@ private:
     std::vector<std::shared_ptr<NSViewController>> children_;
     std::weak_ptr<NSViewController> parent_;
     std::shared_ptr<NSObject> representedObject_;
+    std::vector<std::shared_ptr<NSObject>> topLevelObjects_;
 };

@@ -16,7 +16,11 @@ NSWindow::NSWindow(NSRect contentRect, NSWindowStyleMask style, NSBackingStoreTy
       contentView_(NSView::initWithFrame(NSRect{NSZeroPoint, contentRect_.size})) {
 }
 
-NSWindow::~NSWindow() = default;
+NSWindow::~NSWindow() {
+    if (host_) {
+        host_.release()->dispose();
+    }
+}
 
 void NSWindow::didInit() {
     NSResponder::didInit();

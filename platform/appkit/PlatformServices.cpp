@@ -9,6 +9,7 @@ namespace zkv {
 void PlatformServices::install(PlatformServices services) {
     NSScreen::setMainScreenMetrics(services.screenFrame, services.screenScale);
     FontBackend::install(std::move(services.fontBackend));
+    NSGraphicsContext::setBitmapPainterFactory(std::move(services.bitmapPainterFactory));
     OpenPanelPresenter::install(std::move(services.openPanel));
     MenuPresenter::install(std::move(services.menuPresenter));
     NSWorkspace::setURLOpener(std::move(services.urlOpener));

@@ -1,13 +1,15 @@
 // What the window system provides to the layers below it, as one set: the screen, the redraw
-// request, the main queue's wake-up, a host window per NSWindow, fonts, the open panel, menus,
-// web pages, quitting, and the loaders of interface files. Installed and removed as a unit; a
-// service left empty behaves as headless (no window, estimated fonts, cancelled panels).
+// request, the main queue's wake-up, a host window per NSWindow, fonts, drawing into images, the
+// open panel, menus, web pages, quitting, and the loaders of interface files. Installed and
+// removed as a unit; a service left empty behaves as headless (no window, estimated fonts,
+// cancelled panels).
 //
 //     zkv::PlatformServices::Scope services(zkv::qt::QtPlatformServices::make());
 #pragma once
 
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSGeometry.h"
+#include "platform/appkit/NSGraphicsContext.h"
 #include "platform/appkit/NSOpenPanel.h"
 #include "platform/appkit/NSViewController.h"
 #include "platform/appkit/NSWorkspace.h"
@@ -29,6 +31,8 @@ struct PlatformServices {
     std::function<void()> mainQueueWakeup;
     WindowHost::Factory hostWindowFactory;
     std::unique_ptr<FontBackend> fontBackend;
+    // Draws paths, colours and text into a focused NSImage.
+    NSGraphicsContext::BitmapPainterFactory bitmapPainterFactory;
     std::unique_ptr<OpenPanelPresenter> openPanel;
     std::unique_ptr<MenuPresenter> menuPresenter;
     NSWorkspace::URLOpener urlOpener;

@@ -18,6 +18,9 @@ public:
     virtual void hide() = 0;
     // The title, title bar look or content size changed.
     virtual void updateChrome() = 0;
+    // Called instead of delete when the window goes, which may happen inside one of the host's
+    // own event handlers: a host that is still handling an event goes once that has returned.
+    virtual void dispose() { delete this; }
 
     using Factory = std::function<std::unique_ptr<WindowHost>(NSWindow& window)>;
     static void setFactory(Factory factory);

@@ -6,13 +6,24 @@ namespace zkv::cg {
 
 namespace {
 
+struct Entry {
+    CGContextRef context = nullptr;
+    std::shared_ptr<void> attachment;
+};
+
 struct ContextStack {
-    std::vector<CGContextRef> contexts;
+    std::vector<Entry> entries;
 
     ~ContextStack() {
-        for (CGContextRef context : contexts) {
-            CGContextRelease(context);
+        while (!entries.empty()) {
+            pop();
         }
+    }
+    void pop() {
+        // The attachment may still draw into the context as it goes.
+        entries.back().attachment.reset();
+        CGContextRelease(entries.back().context);
+        entries.pop_back();
     }
 };
 
@@ -21,17 +32,27 @@ thread_local ContextStack stack;
 } // namespace
 
 CGContextRef currentContext() {
-    return stack.contexts.empty() ? nullptr : stack.contexts.back();
+    return stack.entries.empty() ? nullptr : stack.entries.back().context;
 }
 
 void pushCurrentContext(CGContextRef context) {
-    stack.contexts.push_back(CGContextRetain(context));
+    stack.entries.push_back(Entry{CGContextRetain(context), nullptr});
 }
 
 void popCurrentContext() {
-    if (!stack.contexts.empty()) {
-        CGContextRelease(stack.contexts.back());
-        stack.contexts.pop_back();
+    if (!stack.entries.empty()) {
+        stack.pop();
+    }
+}
+
+const std::shared_ptr<void>& currentContextAttachment() {
+    static const std::shared_ptr<void> none;
+    return stack.entries.empty() ? none : stack.entries.back().attachment;
+}
+
+void setCurrentContextAttachment(std::shared_ptr<void> attachment) {
+    if (!stack.entries.empty()) {
+        stack.entries.back().attachment = std::move(attachment);
     }
 }
 

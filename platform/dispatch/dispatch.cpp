@@ -158,7 +158,9 @@ void dispatch_group_notify(const dispatch_group_t& group, dispatch_queue_t queue
 namespace zkv::dispatch {
 
 bool isMainThread() {
-    return ::gettid() == ::getpid();
+    // A system call once per thread: a thread's answer never changes.
+    thread_local const bool isMain = ::gettid() == ::getpid();
+    return isMain;
 }
 
 void setMainQueueWakeup(std::function<void()> wakeup) {

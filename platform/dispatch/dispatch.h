@@ -12,6 +12,7 @@
 // with runMainQueueUntil.
 #pragma once
 
+#include <cassert>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +86,12 @@ namespace zkv::dispatch {
 
 // Whether the calling thread is the main thread (the process's initial thread).
 bool isMainThread();
+
+// Layers, views, transactions and the display link belong to the main thread: their entries
+// call this, which asserts in debug builds and is nothing in release builds.
+inline void assertMainThread() {
+    assert(isMainThread() && "user-interface work must run on the main thread");
+}
 
 // Installs the event loop's wake-up: called, from any thread, whenever the main queue gets work
 // while it was empty, and after a drain that left work behind. The call should make the event

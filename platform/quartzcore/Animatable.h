@@ -18,6 +18,8 @@ public:
     virtual bool hasRunningAnimations(CFTimeInterval now) const = 0;
     // The property's model value, as it is when no animation runs.
     virtual AnimatableValue modelValue(std::string_view keyPath) const = 0;
+    // Whether the object has the property `keyPath` (canonical) that an animation can change.
+    virtual bool animatesKeyPath(std::string_view keyPath) const = 0;
 };
 
 } // namespace zkv

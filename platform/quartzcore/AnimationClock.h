@@ -2,7 +2,7 @@
 // time is dispatch_after's clock too: advance() submits the delayed blocks it makes due.
 //
 //     zkv::AnimationClock::useManualTime();
-//     layer->addAnimation(spin, "");
+//     layer->addAnimationForKey(spin, "");
 //     zkv::AnimationClock::advance(1.5);   // half a turn later, exactly
 #pragma once
 

@@ -10,6 +10,10 @@ namespace zkv {
 
 void AnimationSet::add(const CABasicAnimation& animation, std::string key,
                        const std::weak_ptr<Animatable>& owner) {
+    std::shared_ptr<Animatable> holder = owner.lock();
+    if (holder && !holder->animatesKeyPath(canonicalKeyPath(animation.keyPath()))) {
+        return;
+    }
     auto own = std::static_pointer_cast<CABasicAnimation>(animation.copy());
     if (own->beginTime() == 0) {
         own->setBeginTime(CACurrentMediaTime());

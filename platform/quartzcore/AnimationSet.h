@@ -16,7 +16,9 @@ class AnimationSet final {
 public:
     // Adds a copy of the animation, owned by `owner`: a missing begin time becomes now, an
     // animation under the same non-empty key is replaced, the open transactions and the
-    // scheduler learn of it. An empty key adds an animation that no key reaches.
+    // scheduler learn of it. An empty key adds an animation that no key reaches. An animation of
+    // a property the owner does not have is not added: it would change nothing, yet keep frames
+    // coming while it runs.
     void add(const CABasicAnimation& animation, std::string key, const std::weak_ptr<Animatable>& owner);
     void remove(std::string_view key);
     void removeAll();

@@ -4,7 +4,7 @@
 //     spin->setToValue(NSNumber::numberWithDouble(2 * M_PI));
 //     spin->setDuration(3);
 //     spin->setRepeatCount(HUGE_VALF);
-//     layer->addAnimation(spin, "");
+//     layer->addAnimationForKey(spin, "");
 #pragma once
 
 #include "platform/quartzcore/AnimatableValue.h"

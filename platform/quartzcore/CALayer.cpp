@@ -1,5 +1,6 @@
 #include "platform/quartzcore/CALayer.h"
 
+#include "platform/dispatch/dispatch.h"
 #include "platform/quartzcore/CATransaction.h"
 #include "platform/quartzcore/DisplayLink.h"
 
@@ -181,6 +182,7 @@ void CALayer::detachFromSuperlayer() {
 }
 
 void CALayer::addAnimationForKey(const std::shared_ptr<CABasicAnimation>& animation, std::string key) {
+    zkv::dispatch::assertMainThread();
     if (!animation) {
         return;
     }
@@ -276,6 +278,11 @@ zkv::AnimatableValue CALayer::modelValue(std::string_view keyPath) const {
     return 0.0;
 }
 
+bool CALayer::animatesKeyPath(std::string_view keyPath) const {
+    return keyPath == "bounds" || keyPath == "position" || keyPath == "opacity" ||
+           keyPath == "backgroundColor" || keyPath == "transform.rotation.z";
+}
+
 void CALayer::pruneAnimations(CFTimeInterval now) {
     animations_.prune(now);
 }
@@ -298,6 +305,7 @@ void CALayer::didChange(std::string_view keyPath, const zkv::AnimatableValue& sh
 }
 
 void CALayer::didChangeAtOnce() {
+    zkv::dispatch::assertMainThread();
     revision_ = nextRevision();
     zkv::DisplayLink::setNeedsRedraw();
 }

@@ -101,6 +101,7 @@ public:
     void setBacksView(bool backsView) { backsView_ = backsView; }
 
     zkv::AnimatableValue modelValue(std::string_view keyPath) const override;
+    bool animatesKeyPath(std::string_view keyPath) const override;
     void pruneAnimations(CFTimeInterval now) override;
     bool hasRunningAnimations(CFTimeInterval now) const override;
 

@@ -82,6 +82,11 @@ zkv::AnimatableValue CAShapeLayer::modelValue(std::string_view keyPath) const {
     return CALayer::modelValue(keyPath);
 }
 
+bool CAShapeLayer::animatesKeyPath(std::string_view keyPath) const {
+    return keyPath == "fillColor" || keyPath == "strokeColor" || keyPath == "lineWidth" ||
+           keyPath == "strokeStart" || keyPath == "strokeEnd" || CALayer::animatesKeyPath(keyPath);
+}
+
 void CAShapeLayer::setColor(CGColorRef& field, CGColorRef color, std::string_view keyPath) {
     if (CGColorEqualToColor(color, field)) {
         return;

@@ -40,6 +40,7 @@ public:
 
     // Adds "fillColor", "strokeColor", "lineWidth", "strokeStart" and "strokeEnd".
     zkv::AnimatableValue modelValue(std::string_view keyPath) const override;
+    bool animatesKeyPath(std::string_view keyPath) const override;
 
 protected:
     friend class NSObject;

@@ -19,6 +19,7 @@ struct Frame {
 };
 
 std::vector<Frame>& frames() {
+    zkv::dispatch::assertMainThread();
     static std::vector<Frame> stack;
     return stack;
 }

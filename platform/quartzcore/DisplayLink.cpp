@@ -1,5 +1,7 @@
 #include "platform/quartzcore/DisplayLink.h"
 
+#include "platform/dispatch/dispatch.h"
+
 namespace zkv {
 
 namespace {
@@ -12,12 +14,14 @@ std::function<void()>& redrawHandler() {
 } // namespace
 
 void DisplayLink::setNeedsRedraw() {
+    dispatch::assertMainThread();
     if (redrawHandler()) {
         redrawHandler()();
     }
 }
 
 void DisplayLink::setRedrawHandler(std::function<void()> handler) {
+    dispatch::assertMainThread();
     redrawHandler() = std::move(handler);
 }
 

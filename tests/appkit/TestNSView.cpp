@@ -2,6 +2,7 @@
 #include "platform/appkit/NSWindow.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -89,6 +90,17 @@ TEST(NSView, ASubclassAddsSubviewsAndSublayersWhileBeingMade) {
     EXPECT_EQ(view->label->nextResponder(), view);
     ASSERT_NE(view->layer(), nullptr);
     EXPECT_EQ(view->ring->superlayer(), view->layer());
+}
+
+TEST(NSView, DebugBuildsRefuseViewsOffTheMainThread) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is compiled into debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto view = makeView();
+    EXPECT_DEATH(std::thread([&] { view->setFrameSize(NSMakeSize(20, 20)); }).join(), "main thread");
+    EXPECT_DEATH(std::thread([] { makeView(); }).join(), "main thread");
+#endif
 }
 
 TEST(NSView, StylingOrderTintThenBlurBelowEverything) {

@@ -215,6 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Variant{.name = "plain"}, Variant{.name = "iloc-v0", .iloc = ilocLayout(0, 4, 4, 0, 0)},
                       Variant{.name = "iloc-v1-64bit-base-index", .iloc = ilocLayout(1, 8, 8, 8, 4)},
                       Variant{.name = "iloc-v2-offsets-from-base", .iloc = ilocLayout(2, 4, 4, 4, 8)},
+                      // Offsets, lengths and base offsets of different sizes, each read with its own.
+                      Variant{.name = "iloc-offset-4-length-8", .iloc = ilocLayout(1, 4, 8, 4, 0)},
+                      Variant{.name = "iloc-offset-8-length-4", .iloc = ilocLayout(1, 8, 4, 0, 0)},
+                      Variant{.name = "iloc-offset-4-length-8-base-8", .iloc = ilocLayout(2, 4, 8, 8, 4)},
                       Variant{.name = "32-bit-ids",
                               .iinfVersion = 1,
                               .infeVersion = 3,
@@ -225,6 +229,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Variant{.name = "ipma-wide-indices", .ipmaFlags = 1, .fillerProperties = 200},
                       Variant{.name = "64-bit-meta-size", .largeMeta = true}),
     [](const auto& info) { return testName(info.param.name); });
+
+TEST(HevcImageFileReader, AnExtentWithoutALengthFieldRunsToTheEndOfTheFile) {
+    const auto metaFor = [](std::uint64_t offset) {
+        return fullBox("meta", 0, 0,
+                       cat({hdlr(), pitm(1), iinf({infe(1, "Exif", 2)}, 0),
+                            iloc({{1, 0, 0, {{offset, 0}}}}, ilocLayout(1, 8, 0, 0, 0))}));
+    };
+    // The payload follows the meta box and the media data box's 8-byte header.
+    const std::uint64_t payloadAt = cat({ftyp(), metaFor(0)}).size() + 8;
+    const Bytes file = cat({ftyp(), metaFor(payloadAt), box("mdat", exif)});
+    HevcImageFileReader reader;
+    reader.initialize(writeFile(file, "length-size-0"));
+    ImageFileReaderInterface::DataVector data;
+    reader.itemPayload(context, 1, data);
+    EXPECT_EQ(data, exif);
+}
 
 // A reader on the sample file, with the queries all tests below make.
 class SampleReader : public ::testing::Test {

@@ -1,13 +1,16 @@
-#include "tests/quartzcore/AnimationTestClock.h"
+#include "platform/appkit/NSAnimationContext.h"
+#include "platform/cg/ImagePixels.h"
 #include "platform/quartzcore/CALayer.h"
 #include "platform/quartzcore/CAShapeLayer.h"
 #include "platform/quartzcore/CATransaction.h"
-#include "platform/appkit/NSAnimationContext.h"
-#include "platform/cg/ImagePixels.h"
+#include "platform/quartzcore/DisplayLink.h"
+#include "tests/quartzcore/AnimationTestClock.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <thread>
 
 namespace {
 
@@ -257,6 +260,41 @@ TEST_F(CALayerTest, ASubclassAddsSublayersWhileBeingMade) {
     ASSERT_EQ(layer->sublayers().size(), 1u);
     EXPECT_EQ(layer->sublayers()[0], layer->dot);
     EXPECT_EQ(layer->dot->superlayer(), layer);
+}
+
+// Debug builds stop user-interface work off the main thread at its entry.
+TEST(MainThreadCheck, LayersTransactionsAndTheDisplayLinkRefuseOtherThreads) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the check is compiled into debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto layer = CALayer::layer();
+    const std::function<void()> entries[] = {
+        [&] { layer->setOpacity(0.5); },
+        [&] { layer->addSublayer(CALayer::layer()); },
+        [] { CATransaction::begin(); },
+        [] { zkv::DisplayLink::setNeedsRedraw(); },
+    };
+    for (const std::function<void()>& entry : entries) {
+        EXPECT_DEATH(std::thread(entry).join(), "main thread");
+    }
+#endif
+}
+
+TEST_F(CALayerTest, AnAnimationOfAPropertyTheLayerLacksIsNotKept) {
+    auto layer = CALayer::layer();
+    auto spin = endlessSpin();
+    spin->setKeyPath("transform.spin");
+    layer->addAnimationForKey(spin, "spin");
+    EXPECT_TRUE(layer->animationKeys().empty());
+    EXPECT_FALSE(layer->hasRunningAnimations(CACurrentMediaTime()));
+    // A shape layer's own properties animate; a plain layer's do not include them.
+    auto stroke = CABasicAnimation::animationWithKeyPath("strokeEnd");
+    layer->addAnimationForKey(stroke, "stroke");
+    EXPECT_TRUE(layer->animationKeys().empty());
+    auto shape = CAShapeLayer::layer();
+    shape->addAnimationForKey(stroke, "stroke");
+    EXPECT_EQ(shape->animationKeys(), std::vector<std::string>{"stroke"});
 }
 
 TEST_F(CALayerTest, AddingAnAncestorAsSublayerIsRefused) {

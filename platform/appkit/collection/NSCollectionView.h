@@ -72,6 +72,8 @@ public:
 
     bool isFlipped() const override { return true; }
     void viewDidMoveToWindow() override { tile(); }
+    // Lays the items out again for the new size, keeping the scroll offset where it still fits.
+    void resizeSubviewsWithOldSize(NSSize) override { scrollToOffset(scrollOffset()); }
     void mouseDown(const std::shared_ptr<NSEvent>& event) override;
     void mouseDragged(const std::shared_ptr<NSEvent>& event) override;
     void mouseUp(const std::shared_ptr<NSEvent>& event) override;

@@ -1,7 +1,7 @@
 // The cell of a push button: bezel, title (or the alternate title), image (or the alternate
 // image) at its image position, and how pressing and the state show (highlightsBy,
 // showsStateBy). Subclasses that draw their own face override drawWithFrameInView and call
-// back into drawTitle, drawImage and drawBezel.
+// back into drawTitleWithFrameInView, drawImageWithFrameInView and drawBezelWithFrameInView.
 #pragma once
 
 #include "platform/appkit/controls/NSCell.h"

@@ -28,6 +28,7 @@ NSCell::NSCell(const std::shared_ptr<NSCoder>& coder) : title_(coder->decodeStri
         font_ = NSFont::systemFontOfSize(coder->decodeDoubleForKey("fontSize"));
     }
     alignment_ = static_cast<NSTextAlignment>(coder->decodeIntForKey("alignment", alignment_));
+    lineBreakMode_ = static_cast<NSLineBreakMode>(coder->decodeIntForKey("lineBreakMode", lineBreakMode_));
     enabled_ = coder->decodeBoolForKey("enabled", true);
     state_ = static_cast<NSControlStateValue>(coder->decodeIntForKey("state", 0));
     bordered_ = coder->decodeBoolForKey("bordered", bordered_);
@@ -60,6 +61,13 @@ void NSCell::setFont(const std::shared_ptr<NSFont>& font) {
 void NSCell::setAlignment(NSTextAlignment alignment) {
     if (alignment != alignment_) {
         alignment_ = alignment;
+        changed();
+    }
+}
+
+void NSCell::setLineBreakMode(NSLineBreakMode mode) {
+    if (mode != lineBreakMode_) {
+        lineBreakMode_ = mode;
         changed();
     }
 }
@@ -128,6 +136,7 @@ std::shared_ptr<NSAttributedString> NSCell::attributedText(const std::string& te
                                                            const std::shared_ptr<NSColor>& color) const {
     auto style = NSMutableParagraphStyle::paragraphStyle();
     style->setAlignment(alignment_);
+    style->setLineBreakMode(lineBreakMode_);
     NSAttributes attributes{{std::string(NSParagraphStyleAttributeName), style}};
     if (font_) {
         attributes.emplace(NSFontAttributeName, font_);

@@ -30,8 +30,8 @@ class NSCell : public NSObject {
 public:
     static std::shared_ptr<NSCell> initTextCell(const std::string& title);
     static std::shared_ptr<NSCell> initImageCell(const std::shared_ptr<NSImage>& image);
-    // Reads "title", "fontName" with "fontSize", "alignment", "enabled", "state", "bordered",
-    // "controlSize" and "imageName" (an image asset of the main bundle).
+    // Reads "title", "fontName" with "fontSize", "alignment", "lineBreakMode", "enabled", "state",
+    // "bordered", "controlSize" and "imageName" (an image asset of the main bundle).
     static std::shared_ptr<NSCell> initWithCoder(const std::shared_ptr<NSCoder>& coder);
 
     virtual std::string title() const { return title_; }
@@ -43,6 +43,10 @@ public:
     void setFont(const std::shared_ptr<NSFont>& font);
     NSTextAlignment alignment() const { return alignment_; }
     void setAlignment(NSTextAlignment alignment);
+    // NSLineBreakByTruncatingMiddle shows a title too wide for the cell as its start and end
+    // around an ellipsis.
+    NSLineBreakMode lineBreakMode() const { return lineBreakMode_; }
+    void setLineBreakMode(NSLineBreakMode mode);
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isHighlighted() const { return highlighted_; }
@@ -81,6 +85,7 @@ private:
     std::string title_;
     std::shared_ptr<NSFont> font_ = NSFont::systemFontOfSize(13);
     NSTextAlignment alignment_ = NSTextAlignmentNatural;
+    NSLineBreakMode lineBreakMode_ = NSLineBreakByWordWrapping;
     bool enabled_ = true;
     bool highlighted_ = false;
     NSControlStateValue state_ = NSControlStateValueOff;

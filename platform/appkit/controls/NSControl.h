@@ -32,6 +32,8 @@ public:
     void setFont(const std::shared_ptr<NSFont>& font) { cell_->setFont(font); }
     NSTextAlignment alignment() const { return cell_->alignment(); }
     void setAlignment(NSTextAlignment alignment) { cell_->setAlignment(alignment); }
+    NSLineBreakMode lineBreakMode() const { return cell_->lineBreakMode(); }
+    void setLineBreakMode(NSLineBreakMode mode) { cell_->setLineBreakMode(mode); }
     NSControlSize controlSize() const { return cell_->controlSize(); }
     void setControlSize(NSControlSize size) { cell_->setControlSize(size); }
 

@@ -45,6 +45,7 @@ std::shared_ptr<NSAttributedString> NSTextField::attributedStringValue() const {
     }
     auto style = NSMutableParagraphStyle::paragraphStyle();
     style->setAlignment(alignment());
+    style->setLineBreakMode(lineBreakMode());
     NSAttributes attributes{{std::string(NSParagraphStyleAttributeName), style},
                             {std::string(NSForegroundColorAttributeName), textColor_}};
     if (font()) {

@@ -270,9 +270,12 @@ NSViewController::NibLoader NSNib::viewControllerLoader() {
     return [](NSViewController& owner, const std::string& nibName) {
         auto bundle = std::dynamic_pointer_cast<NSBundle>(owner.nibBundle());
         std::shared_ptr<NSNib> nib = initWithNibNamedBundle(nibName, bundle);
-        if (!nib || !nib->instantiateWithOwnerTopLevelObjects(owner.sharedAs<NSViewController>(), nullptr)) {
+        std::vector<std::shared_ptr<NSObject>> objects;
+        if (!nib || !nib->instantiateWithOwnerTopLevelObjects(owner.sharedAs<NSViewController>(), &objects)) {
             return false;
         }
+        // The file's other objects live as long as the controller: weak outlets to them stay set.
+        owner.setTopLevelObjects(std::move(objects));
         if (!owner.isViewLoaded()) {
             report("interface file " + quoted(nibName) + " does not connect the owner's view", nullptr);
         }

@@ -143,7 +143,9 @@ void HostWindow::mousePressEvent(QMouseEvent* event) {
     }
     switch (titleButtonAt(event->position())) {
     case 0:
-        close();
+        if (std::shared_ptr<NSWindow> window = window_.lock()) {
+            window->close();
+        }
         break;
     case 1:
         showMinimized();

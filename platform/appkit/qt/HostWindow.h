@@ -21,6 +21,10 @@ public:
     void show() override;
     void hide() override;
     void updateChrome() override;
+    void dispose() override {
+        hide();
+        deleteLater();
+    }
 
     // What the window shows now, at its pixel ratio.
     QImage renderImage();

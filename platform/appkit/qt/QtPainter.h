@@ -12,7 +12,7 @@
 
 namespace zkv::qt {
 
-class QtPainter final : public Painter {
+class QtPainter : public Painter {
 public:
     // `pixelRatio`: device pixels per unit of the painter's coordinates.
     QtPainter(QPainter& painter, double pixelRatio) : painter_(painter), pixelRatio_(pixelRatio) {}

@@ -3,6 +3,7 @@
 #include "platform/appkit/nib/NSNib.h"
 #include "platform/appkit/qt/FrameClock.h"
 #include "platform/appkit/qt/HostWindow.h"
+#include "platform/appkit/qt/QtBitmapPainter.h"
 #include "platform/appkit/qt/QtFontBackend.h"
 #include "platform/appkit/qt/QtMenuPresenter.h"
 #include "platform/appkit/qt/QtOpenPanelPresenter.h"
@@ -41,6 +42,7 @@ PlatformServices QtPlatformServices::make(const std::string& mainNibName) {
         return std::make_unique<HostWindow>(window);
     };
     services.fontBackend = std::make_unique<QtFontBackend>();
+    services.bitmapPainterFactory = &QtBitmapPainter::make;
     services.openPanel = std::make_unique<QtOpenPanelPresenter>();
     services.menuPresenter = std::make_unique<QtMenuPresenter>();
     services.urlOpener = [](const std::string& url) {

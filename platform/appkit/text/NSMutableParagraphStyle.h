@@ -1,4 +1,4 @@
-// A paragraph style whose alignment can be set.
+// A paragraph style whose alignment and line break mode can be set.
 #pragma once
 
 #include "platform/appkit/text/NSParagraphStyle.h"
@@ -8,6 +8,7 @@ public:
     static std::shared_ptr<NSMutableParagraphStyle> paragraphStyle();
 
     void setAlignment(NSTextAlignment alignment) { alignment_ = alignment; }
+    void setLineBreakMode(NSLineBreakMode mode) { lineBreakMode_ = mode; }
 
 private:
     NSMutableParagraphStyle() = default;

@@ -1,4 +1,5 @@
-// How the lines of a text sit in their rectangle: the alignment (this is all the text layout reads).
+// How the lines of a text sit in their rectangle: the alignment, and what a line too wide for
+// it shows (this is all the text layout reads).
 #pragma once
 
 #include "platform/foundation/NSObject.h"
@@ -13,14 +14,27 @@ enum NSTextAlignment : int {
     NSTextAlignmentNatural = 4,
 };
 
+// Lines are never wrapped: every mode but NSLineBreakByTruncatingMiddle draws a line too wide
+// for its rectangle whole (clipped by the view).
+enum NSLineBreakMode : int {
+    NSLineBreakByWordWrapping = 0,
+    NSLineBreakByCharWrapping = 1,
+    NSLineBreakByClipping = 2,
+    NSLineBreakByTruncatingHead = 3,
+    NSLineBreakByTruncatingTail = 4,
+    NSLineBreakByTruncatingMiddle = 5,
+};
+
 class NSParagraphStyle : public NSObject {
 public:
     static std::shared_ptr<NSParagraphStyle> defaultParagraphStyle();
 
     NSTextAlignment alignment() const { return alignment_; }
+    NSLineBreakMode lineBreakMode() const { return lineBreakMode_; }
 
 protected:
     NSParagraphStyle() = default;
 
     NSTextAlignment alignment_ = NSTextAlignmentNatural;
+    NSLineBreakMode lineBreakMode_ = NSLineBreakByWordWrapping;
 };

@@ -110,6 +110,25 @@ TEST(NSCollectionView, LaysOutItemsInRowsAndMakesOnlyThoseInView) {
     EXPECT_FALSE(grid.grid->indexPathForItemAtPoint(NSMakePoint(105, 135)));
 }
 
+TEST(NSCollectionView, ANewFrameLaysTheItemsOutAgain) {
+    GridWindow grid;
+    grid.source->count = 12;
+    grid.grid->reloadData();
+    ASSERT_EQ(grid.grid->visibleItems().size(), 6u);
+    // Taller: a third row comes into view.
+    grid.grid->setFrameSize(NSMakeSize(330, 390));
+    EXPECT_EQ(grid.grid->visibleItems().size(), 9u);
+    // Narrower: two columns, and every item's view stands where the layout now puts it.
+    grid.grid->setFrameSize(NSMakeSize(220, 260));
+    EXPECT_EQ(grid.grid->visibleItems().size(), 4u);
+    for (std::int64_t index = 0; index < 4; ++index) {
+        auto item = grid.grid->itemAtIndexPath(NSIndexPath::indexPathForItemInSection(index, 0));
+        ASSERT_TRUE(item) << index;
+        EXPECT_TRUE(CGRectEqualToRect(item->view()->frame(), grid.grid->frameForItemAtIndex(index))) << index;
+    }
+    EXPECT_TRUE(CGRectEqualToRect(grid.grid->frameForItemAtIndex(2), NSMakeRect(0, 130, 100, 120)));
+}
+
 TEST(NSCollectionView, ReloadReusesItemsAndScrollingBringsNewOnes) {
     GridWindow grid;
     std::vector<NSCollectionViewItem*> first;

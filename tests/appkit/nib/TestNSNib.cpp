@@ -179,6 +179,16 @@ TEST(NSNib, ViewControllersLoadTheirViewFromTheFileOfTheirNibName) {
     EXPECT_TRUE(owner->title());
 }
 
+TEST(NSNib, AControllerKeepsTheOtherTopLevelObjectsOfItsFile) {
+    NSNib::installLoaders();
+    auto owner = TestScreenController::init("TestScreenWithSpare");
+    ASSERT_TRUE(owner->view());
+    // Only the controller holds the spare button; its weak outlet still reaches it.
+    ASSERT_TRUE(owner->go());
+    EXPECT_EQ(owner->go()->title(), "Spare");
+    NSViewController::setNibLoader(nullptr);
+}
+
 TEST(NSNib, KeyedObjectsBecomeArchiveValuesAndChildrenJoinTheirParent) {
     Loaded loaded = load("NSButton b\n"
                          "    frame = 0 0 80 30\n"

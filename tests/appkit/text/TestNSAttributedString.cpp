@@ -78,6 +78,47 @@ TEST(TextLayout, LinesAlignInTheirRectangle) {
     EXPECT_GT(size.height, 2 * 13 * 0.9);
 }
 
+std::string shownText(const zkv::TextLayout::Line& line) {
+    std::string text;
+    for (const auto& fragment : line.fragments) {
+        text += fragment.utf8;
+    }
+    return text;
+}
+
+TEST(TextLayout, ALongFileNameTruncatesInTheMiddle) {
+    const std::string name = "IMG_20240614_183355_holiday_at_the_lake_with_everyone_1234.HEIC";
+    auto middle = NSMutableParagraphStyle::paragraphStyle();
+    middle->setLineBreakMode(NSLineBreakByTruncatingMiddle);
+    auto text = NSAttributedString::initWithStringAttributes(
+        name, {{std::string(NSParagraphStyleAttributeName), middle},
+               {std::string(NSFontAttributeName), NSFont::systemFontOfSize(11)}});
+    zkv::TextLayout layout(*text);
+    ASSERT_EQ(layout.lines().size(), 1u);
+    const zkv::TextLayout::Line& whole = layout.lines()[0];
+
+    const zkv::TextLayout::Line shown = zkv::TextLayout::fitted(whole, 120);
+    const std::string shortened = shownText(shown);
+    EXPECT_LE(shown.width, 120);
+    EXPECT_GT(shown.width, 100) << shortened;
+    const std::size_t ellipsis = shortened.find("\xE2\x80\xA6");
+    ASSERT_NE(ellipsis, std::string::npos) << shortened;
+    // As many characters of the start as of the end (one more at most), both kept as they were.
+    const std::size_t tail = shortened.size() - ellipsis - 3;
+    EXPECT_LE(ellipsis - tail, 1u) << shortened;
+    EXPECT_EQ(name.substr(0, ellipsis), shortened.substr(0, ellipsis));
+    EXPECT_EQ(name.substr(name.size() - tail), shortened.substr(ellipsis + 3));
+    EXPECT_TRUE(shortened.ends_with(".HEIC")) << shortened;
+
+    // A line that fits, or one that clips, is drawn whole.
+    EXPECT_EQ(shownText(zkv::TextLayout::fitted(whole, whole.width)), name);
+    zkv::TextLayout::Line clipped = whole;
+    clipped.lineBreakMode = NSLineBreakByClipping;
+    EXPECT_EQ(shownText(zkv::TextLayout::fitted(clipped, 120)), name);
+    // Too narrow for anything but the ellipsis.
+    EXPECT_EQ(shownText(zkv::TextLayout::fitted(whole, 1)), "\xE2\x80\xA6");
+}
+
 TEST(TextLayout, KernWidensTheText) {
     auto plain = NSAttributedString::initWithString("From the creators of");
     auto kerned = NSMutableAttributedString::initWithString("From the creators of");
