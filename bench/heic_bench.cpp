@@ -2,19 +2,18 @@
 //
 //     heic_bench [--format jpeg|png] [--out DIR] [--repeat N] FILE...
 //
-// Each file, one after another: open (initWithPath), fromHEVCDecodedData (decode, compose and turn
-// upright), the half-size redraw, encode and atomic write into DIR under the file's name, "." and the
-// format. fromHEVCDecodedData decodes and composes in one call, so the tile decode alone is timed on a
-// second decoder object of the same file just before, and compose+orient is the call's time less that
-// decode. Total wall time and MP/s cover the pipeline's own steps only, not that extra decode.
-// Without --out the files go into a temporary folder that is removed at the end.
+// Each file, one after another: open (initWithPath), the steps of fromHEVCDecodedData one by one
+// (decode the tiles, compose, turn upright), the half-size redraw, encode and atomic write into DIR
+// under the file's name, "." and the format; each step timed inside the one pass, so the process does
+// the work of one conversion a run. A file that gives nothing is skipped with the step that gave
+// nothing. DIR is made when missing; without --out the files go into a temporary folder that is
+// removed at the end.
 #include "Core/View/HalfSizeRedraw.h"
 #include "Core/View/ImageWriter.h"
 #include "decoding/HEVCDecodedData.h"
 #include "decoding/convertToNSImage.h"
 #include "platform/foundation/NSTemporaryDirectory.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -65,16 +64,18 @@ std::optional<Options> parseOptions(int argc, char** argv) {
 struct StepTimes {
     double open = 0;
     double decode = 0;
-    double composeOrient = 0;
+    double compose = 0;
+    double orient = 0;
     double redraw = 0;
     double encode = 0;
     double write = 0;
 
-    double pipeline() const { return open + decode + composeOrient + redraw + encode + write; }
+    double pipeline() const { return open + decode + compose + orient + redraw + encode + write; }
     StepTimes& operator+=(const StepTimes& other) {
         open += other.open;
         decode += other.decode;
-        composeOrient += other.composeOrient;
+        compose += other.compose;
+        orient += other.orient;
         redraw += other.redraw;
         encode += other.encode;
         write += other.write;
@@ -85,7 +86,7 @@ struct StepTimes {
 struct Conversion {
     double megapixels = 0;
     StepTimes times;
-    const char* failure = nullptr; // why the file was not written
+    const char* failure = nullptr; // why the file was not written: the step that gave nothing
 };
 
 class Stopwatch {
@@ -102,52 +103,45 @@ private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-// The tiles' decode on its own, on an object of its own; nothing when the file gives no object.
-std::optional<double> timeDecode(const std::string& path) {
-    const auto probe = HEVCDecodedData::initWithPath(path);
-    if (probe == nullptr) {
-        return std::nullopt;
-    }
-    Stopwatch clock;
-    probe->decodeImage();
-    const double seconds = clock.lap();
-    probe->freeMem();
-    return seconds;
-}
-
+// fromHEVCDecodedData's steps one by one, then the redraw and saveImage's two steps.
 Conversion convertFile(const std::string& path, const std::filesystem::path& outDir,
                        const std::string& format) {
     Conversion result;
-    const std::optional<double> decode = timeDecode(path);
-    if (!decode) {
-        result.failure = "no picture";
-        return result;
-    }
     Stopwatch clock;
     const auto data = HEVCDecodedData::initWithPath(path);
     result.times.open = clock.lap();
-    const auto picture = convertToNSImage::fromHEVCDecodedData(data);
-    const double decodeAndCompose = clock.lap();
-    if (picture == nullptr) {
-        result.failure = "no picture";
+    if (data == nullptr) {
+        result.failure = "not a HEIC grid photo (open gave no decoder object)";
         return result;
     }
-    result.times.decode = *decode;
-    result.times.composeOrient = std::max(0.0, decodeAndCompose - *decode);
+    data->decodeImage();
+    result.times.decode = clock.lap();
+    if (data->count() == 0) {
+        result.failure = "no tiles decoded";
+        return result;
+    }
+    CGImageRef composed = convertToNSImage::composedImage(*data);
+    result.times.compose = clock.lap();
+    if (composed == nullptr) {
+        result.failure = "no picture composed";
+        return result;
+    }
+    const auto picture =
+        convertToNSImage::imageOfPixelSize(convertToNSImage::uprightImage(composed, data->orientation()));
+    result.times.orient = clock.lap();
     result.megapixels = picture->size().width * picture->size().height / 1e6;
 
     const auto output = zkv::redrawnAtHalfSize(*picture);
     result.times.redraw = clock.lap();
-    // saveImage's two steps, timed apart.
     const NSBitmapImageFileType type = format == "png" ? NSBitmapImageFileTypePNG : NSBitmapImageFileTypeJPEG;
     const auto bytes = zkv::encodedImage(*output, type);
     result.times.encode = clock.lap();
-    const std::string name = std::filesystem::path(path).filename().string() + "." + format;
-    const auto url = NSURL::fileURLWithPath((outDir / name).string());
     if (bytes == nullptr) {
         result.failure = "not encoded";
         return result;
     }
+    const std::string name = std::filesystem::path(path).filename().string() + "." + format;
+    const auto url = NSURL::fileURLWithPath((outDir / name).string());
     if (!bytes->writeToURLOptionsError(*url, NSDataWritingAtomic)) {
         result.failure = "not written";
         return result;
@@ -157,19 +151,19 @@ Conversion convertFile(const std::string& path, const std::filesystem::path& out
 }
 
 void printHeader() {
-    std::printf("%-28s %5s %8s %8s %8s %8s %8s %8s %8s %9s %7s\n", "file", "runs", "MP", "open", "decode",
-                "comp+ori", "redraw", "encode", "write", "wall", "MP/s");
-    std::printf("%-28s %5s %8s %8s %8s %8s %8s %8s %8s %9s %7s\n", "", "", "", "ms", "ms", "ms", "ms", "ms",
-                "ms", "ms", "");
+    std::printf("%-28s %5s %8s %8s %8s %8s %8s %8s %8s %8s %9s %7s\n", "file", "runs", "MP", "open", "decode",
+                "compose", "orient", "redraw", "encode", "write", "wall", "MP/s");
+    std::printf("%-28s %5s %8s %8s %8s %8s %8s %8s %8s %8s %9s %7s\n", "", "", "", "ms", "ms", "ms", "ms",
+                "ms", "ms", "ms", "ms", "");
 }
 
 // One line: times are per run in milliseconds, MP/s over the pipeline's own wall time.
 void printRow(const std::string& name, int runs, double megapixels, const StepTimes& total) {
     const double perRun = 1000.0 / runs;
-    std::printf("%-28s %5d %8.2f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %9.1f %7.1f\n", name.c_str(), runs,
-                megapixels / runs, total.open * perRun, total.decode * perRun, total.composeOrient * perRun,
-                total.redraw * perRun, total.encode * perRun, total.write * perRun, total.pipeline() * perRun,
-                total.pipeline() > 0 ? megapixels / total.pipeline() : 0.0);
+    std::printf("%-28s %5d %8.2f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %9.1f %7.1f\n", name.c_str(), runs,
+                megapixels / runs, total.open * perRun, total.decode * perRun, total.compose * perRun,
+                total.orient * perRun, total.redraw * perRun, total.encode * perRun, total.write * perRun,
+                total.pipeline() * perRun, total.pipeline() > 0 ? megapixels / total.pipeline() : 0.0);
 }
 
 std::filesystem::path makeTemporaryFolder() {
@@ -193,6 +187,12 @@ int main(int argc, char** argv) {
         temporary ? makeTemporaryFolder() : std::filesystem::path(options->outDir);
     if (outDir.empty()) {
         std::fprintf(stderr, "heic_bench: cannot make a temporary folder\n");
+        return 2;
+    }
+    std::error_code madeError;
+    if (!temporary && !std::filesystem::is_directory(outDir) &&
+        !std::filesystem::create_directories(outDir, madeError)) {
+        std::fprintf(stderr, "heic_bench: cannot make %s\n", outDir.c_str());
         return 2;
     }
 

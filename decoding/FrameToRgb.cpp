@@ -1,5 +1,7 @@
 #include "decoding/FrameToRgb.h"
 
+#include "decoding/TileArena.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/imgutils.h>
@@ -19,14 +21,9 @@ namespace {
 // accurate rounding; against an independent decode of real phone tiles this matched bit for bit,
 // where bilinear or bicubic chroma came to 48 to 50 dB. Sizes are equal, so nothing is scaled.
 constexpr int scalerFlags = SWS_POINT | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT;
-// Rows of the staging buffer that libswscale writes are aligned for its vector code.
-constexpr int stagingRowAlignment = 32;
 
 struct ScalerDeleter {
     void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-};
-struct AvMemoryDeleter {
-    void operator()(std::uint8_t* bytes) const { av_free(bytes); }
 };
 struct MallocDeleter {
     void operator()(std::uint8_t* bytes) const { std::free(bytes); }
@@ -98,38 +95,38 @@ ScalerPtr makeScaler(const AVFrame& frame) {
 
 } // namespace
 
-RgbData frameToRgb(const AVFrame& frame) {
+RgbData frameToRgb(const AVFrame& frame, TileArena* arena) {
     const int width = frame.width;
     const int height = frame.height;
     if (width <= 0 || height <= 0 || !frame.data[0]) {
         throw std::runtime_error("RGB conversion: the decoded frame has no picture");
     }
     const int size = av_image_get_buffer_size(AV_PIX_FMT_RGB24, width, height, 1);
-    const int stagingSize = av_image_get_buffer_size(AV_PIX_FMT_RGB24, width, height, stagingRowAlignment);
-    if (size <= 0 || stagingSize <= 0) {
+    if (size <= 0) {
         throw std::runtime_error("RGB conversion: the decoded frame is too large for one buffer");
     }
-    std::unique_ptr<std::uint8_t, MallocDeleter> pixels(static_cast<std::uint8_t*>(std::malloc(size)));
-    std::unique_ptr<std::uint8_t, AvMemoryDeleter> staging(
-        static_cast<std::uint8_t*>(av_malloc(stagingSize)));
-    if (!pixels || !staging) {
+    // libswscale writes the packed rows straight into the result: no staging copy.
+    std::unique_ptr<std::uint8_t, MallocDeleter> owned;
+    std::uint8_t* pixels = nullptr;
+    if (arena != nullptr) {
+        pixels = arena->allocate(static_cast<std::size_t>(size));
+    } else {
+        owned.reset(static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(size))));
+        pixels = owned.get();
+    }
+    if (pixels == nullptr) {
         throw std::bad_alloc();
     }
-    std::uint8_t* stagingPlanes[4] = {};
-    int stagingLinesizes[4] = {};
-    av_image_fill_arrays(stagingPlanes, stagingLinesizes, staging.get(), AV_PIX_FMT_RGB24, width, height,
-                         stagingRowAlignment);
+    std::uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
+    int linesizes[4] = {3 * width, 0, 0, 0};
 
     const ScalerPtr scaler = makeScaler(frame);
-    if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, height, stagingPlanes, stagingLinesizes) !=
-        height) {
+    if (sws_scale(scaler.get(), frame.data, frame.linesize, 0, height, planes, linesizes) != height) {
         throw std::runtime_error("RGB conversion: libswscale failed");
     }
-    av_image_copy_to_buffer(pixels.get(), size, stagingPlanes, stagingLinesizes, AV_PIX_FMT_RGB24, width,
-                            height, 1);
 
     RgbData result;
-    result.data = pixels.release();
+    result.data = arena != nullptr ? pixels : owned.release();
     result.size = static_cast<std::uint64_t>(size);
     result.width = width;
     result.height = height;

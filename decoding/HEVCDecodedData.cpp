@@ -117,6 +117,7 @@ void HEVCDecodedData::decodeImage() {
         }
         // Room first, so that taking the tiles cannot fail half way.
         imageParts_.reserve(imageParts_.size() + ids.size());
+        tileMemory_.reserve(tileMemory_.size() + 1);
         // Every tile takes the parameter sets of the first coded item; all decodes start before
         // any result is taken.
         zkv::TileDecodeBatch batch;
@@ -125,9 +126,10 @@ void HEVCDecodedData::decodeImage() {
             reader_.decodableItemData(contextId_, id, ids.front(), stream);
             batch.start(std::move(stream));
         }
-        const std::vector<RgbData> tiles = batch.takeAll();
-        imageParts_.insert(imageParts_.end(), tiles.begin(), tiles.end());
-        setCount(count() + tiles.size());
+        zkv::DecodedTiles decoded = batch.takeAll();
+        imageParts_.insert(imageParts_.end(), decoded.tiles.begin(), decoded.tiles.end());
+        tileMemory_.push_back(std::move(decoded.memory));
+        setCount(count() + decoded.tiles.size());
     } catch (...) {
         // The batch has waited for its tasks and freed their pictures.
     }
@@ -148,10 +150,7 @@ CGSize HEVCDecodedData::getSizeImageAtIndex(std::uint64_t index) const {
 void HEVCDecodedData::freeMem() {
     std::free(thumbData_.data);
     thumbData_.data = nullptr;
-    for (RgbData& tile : imageParts_) {
-        std::free(tile.data);
-        tile.data = nullptr;
-    }
     imageParts_.clear();
+    tileMemory_.clear();
     setCount(0);
 }

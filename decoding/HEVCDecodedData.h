@@ -8,6 +8,7 @@
 #pragma once
 
 #include "decoding/RgbData.h"
+#include "decoding/TileArena.h"
 #include "platform/cg/CGGeometry.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/heif/HevcImageFileReader.h"
@@ -34,9 +35,9 @@ public:
     // The thumbnail's size in pixels, decoding it first when needed; (0, 0) without one.
     CGSize getThumbSize();
 
-    // Decodes every coded tile ("master" item) at once, one task and one decoder each, and appends
-    // them to the tiles held; sets width, height and columns from the grid. On any failure the
-    // tiles held and count stay as they were.
+    // Decodes every coded tile ("master" item), all queued at once on the process's tile decoders, and
+    // appends them to the tiles held; sets width, height and columns from the grid. On any failure the tiles
+    // held and count stay as they were.
     void decodeImage();
     // Tile i's RGB bytes, or null past the tiles held.
     const std::uint8_t* getPointerImageAtIndex(std::uint64_t index) const;
@@ -71,6 +72,8 @@ private:
     std::uint32_t contextId_ = 0;
     std::uint32_t gridItemId_ = 0;
     std::vector<RgbData> imageParts_;
+    // The tiles' pixels, one arena a decodeImage; the thumbnail's come from malloc.
+    std::vector<std::shared_ptr<zkv::TileArena>> tileMemory_;
     RgbData thumbData_;
     std::uint64_t width_ = 0;
     std::uint64_t height_ = 0;

@@ -101,10 +101,10 @@ FramePtr decodePicture(const std::vector<std::uint8_t>& stream) {
 
 } // namespace
 
-RgbData decodeHevcTile(std::vector<std::uint8_t> stream) {
+RgbData decodeHevcTile(std::vector<std::uint8_t> stream, TileArena* arena) {
     silenceFfmpegLog();
     const FramePtr frame = decodePicture(stream);
-    return frameToRgb(*frame);
+    return frameToRgb(*frame, arena);
 }
 
 } // namespace zkv

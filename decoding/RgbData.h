@@ -4,7 +4,8 @@
 #include <cstdint>
 
 struct RgbData {
-    // From malloc; whoever holds the RgbData frees it with free.
+    // From malloc, freed with free by whoever holds the RgbData; or, for the tiles of a full decode,
+    // from the TileArena of that decode, freed with it.
     std::uint8_t* data = nullptr;
     // 3 × width × height.
     std::uint64_t size = 0;

@@ -1,118 +1,134 @@
 #include "decoding/TileDecodeBatch.h"
 
 #include "decoding/HevcTileDecoder.h"
+#include "decoding/TileDecoderWorkers.h"
 
-#include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <semaphore>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace zkv {
 
-// A decoded tile that frees its buffer unless it is released: what a task hands back, so that
-// results nobody takes (after another tile failed) are freed with the future that holds them.
-class TileDecodeBatch::OwnedTile {
-public:
-    OwnedTile() = default;
-    explicit OwnedTile(RgbData tile) : tile_(tile) {}
-    OwnedTile(OwnedTile&& other) noexcept : tile_(std::exchange(other.tile_, RgbData{})) {}
-    OwnedTile& operator=(OwnedTile&& other) noexcept {
-        std::swap(tile_, other.tile_);
-        return *this;
-    }
-    ~OwnedTile() { std::free(tile_.data); }
-
-    RgbData release() { return std::exchange(tile_, RgbData{}); }
-
-private:
-    RgbData tile_;
-};
-
-// What the tasks of one batch share: a limit on the decoders at work (each holds its frames
-// while it decodes) and the count of decoded bytes.
-struct TileDecodeBatch::Shared {
-    Shared(std::ptrdiff_t decoders, std::uint64_t decodedLimit)
-        : decoderSlots(decoders), decodedLimit(decodedLimit) {}
-    std::counting_semaphore<> decoderSlots;
-    const std::uint64_t decodedLimit;
-    std::atomic<std::uint64_t> decodedBytes = 0;
-};
-
 namespace {
 
-std::ptrdiff_t decodersAtWork() {
-    return std::max<std::ptrdiff_t>(1, std::thread::hardware_concurrency());
-}
+// Decoders at work in the process, and the most there were at once.
+std::atomic<std::size_t> decodersAtWork = 0;
+std::atomic<std::size_t> peakDecoders = 0;
 
-class DecoderSlot {
+class DecoderAtWork {
 public:
-    explicit DecoderSlot(std::counting_semaphore<>& slots) : slots_(slots) { slots_.acquire(); }
-    ~DecoderSlot() { slots_.release(); }
-    DecoderSlot(const DecoderSlot&) = delete;
-    DecoderSlot& operator=(const DecoderSlot&) = delete;
+    DecoderAtWork() {
+        const std::size_t now = ++decodersAtWork;
+        std::size_t peak = peakDecoders.load();
+        while (now > peak && !peakDecoders.compare_exchange_weak(peak, now)) {
+        }
+    }
+    ~DecoderAtWork() { --decodersAtWork; }
+    DecoderAtWork(const DecoderAtWork&) = delete;
+    DecoderAtWork& operator=(const DecoderAtWork&) = delete;
+};
 
-private:
-    std::counting_semaphore<>& slots_;
+struct TileResult {
+    RgbData tile;
+    std::exception_ptr failure;
 };
 
 } // namespace
 
+// What a batch shares with its jobs on the workers. The results are touched under the mutex only.
+struct TileDecodeBatch::Shared {
+    explicit Shared(std::uint64_t decodedLimit) : decodedLimit(decodedLimit) {}
+
+    const std::uint64_t decodedLimit;
+    std::atomic<std::uint64_t> decodedBytes = 0;
+    // The tiles' pixels; handed to the caller with the tiles.
+    std::shared_ptr<TileArena> memory = std::make_shared<TileArena>();
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::deque<TileResult> results; // in start order
+    std::size_t pending = 0;
+};
+
 TileDecodeBatch::TileDecodeBatch(TileDecodeLimits limits)
-    : limits_(limits), shared_(std::make_shared<Shared>(decodersAtWork(), limits.decodedBytes)) {
+    : limits_(limits), shared_(std::make_shared<Shared>(limits.decodedBytes)) {
 }
 
-// The futures' destructors wait for running tasks and free their unclaimed results; deferred
-// tasks never run.
-TileDecodeBatch::~TileDecodeBatch() = default;
+// The jobs hold the shared results too; waiting keeps the promise that nothing of this batch still
+// runs once it is gone.
+TileDecodeBatch::~TileDecodeBatch() {
+    waitForAll();
+}
 
 void TileDecodeBatch::start(std::vector<std::uint8_t> stream) {
     streamBytes_ += stream.size();
     if (streamBytes_ > limits_.streamBytes) {
         throw std::length_error("HEVC tiles: the coded data of the tiles is too large");
     }
-    // Held by pointer so that a failed thread start leaves the stream for the deferred retry.
+    std::size_t index = 0;
+    {
+        std::lock_guard lock(shared_->mutex);
+        index = shared_->results.size();
+        shared_->results.emplace_back();
+        ++shared_->pending;
+    }
+    // std::function wants a copyable job: the stream goes in by pointer.
     auto owned = std::make_shared<std::vector<std::uint8_t>>(std::move(stream));
-    auto task = [shared = shared_, owned] {
+    TileDecoderWorkers::shared().submit([shared = shared_, owned, index] {
         RgbData tile;
-        {
-            const DecoderSlot slot(shared->decoderSlots);
-            tile = decodeHevcTile(std::move(*owned));
+        std::exception_ptr failure;
+        try {
+            {
+                const DecoderAtWork counted;
+                tile = decodeHevcTile(std::move(*owned), shared->memory.get());
+            }
+            if (shared->decodedBytes.fetch_add(tile.size) + tile.size > shared->decodedLimit) {
+                tile = RgbData{};
+                throw std::length_error("HEVC tiles: the decoded tiles are too large");
+            }
+        } catch (...) {
+            failure = std::current_exception();
         }
-        OwnedTile result(tile);
-        if (shared->decodedBytes.fetch_add(tile.size) + tile.size > shared->decodedLimit) {
-            throw std::length_error("HEVC tiles: the decoded tiles are too large");
+        std::lock_guard lock(shared->mutex);
+        TileResult& result = shared->results[index];
+        result.tile = tile;
+        result.failure = failure;
+        if (--shared->pending == 0) {
+            shared->finished.notify_all();
         }
-        return result;
-    };
-    if (tasks_.size() >= limits_.threads) {
-        tasks_.push_back(std::async(std::launch::deferred, task));
-        return;
-    }
-    try {
-        tasks_.push_back(std::async(std::launch::async | std::launch::deferred, task));
-    } catch (const std::system_error&) {
-        // No thread could be started: the task runs when its result is taken.
-        tasks_.push_back(std::async(std::launch::deferred, task));
-    }
+    });
 }
 
-std::vector<RgbData> TileDecodeBatch::takeAll() {
-    std::vector<OwnedTile> taken;
-    taken.reserve(tasks_.size());
-    for (std::future<OwnedTile>& task : tasks_) {
-        taken.push_back(task.get());
+void TileDecodeBatch::waitForAll() {
+    std::unique_lock lock(shared_->mutex);
+    shared_->finished.wait(lock, [this] { return shared_->pending == 0; });
+}
+
+DecodedTiles TileDecodeBatch::takeAll() {
+    waitForAll();
+    std::lock_guard lock(shared_->mutex);
+    DecodedTiles decoded;
+    decoded.tiles.reserve(shared_->results.size());
+    for (const TileResult& result : shared_->results) {
+        if (result.failure) {
+            std::rethrow_exception(result.failure);
+        }
+        decoded.tiles.push_back(result.tile);
     }
-    tasks_.clear();
-    std::vector<RgbData> tiles;
-    tiles.reserve(taken.size());
-    for (OwnedTile& tile : taken) {
-        tiles.push_back(tile.release());
-    }
-    return tiles;
+    shared_->results.clear();
+    decoded.memory = std::move(shared_->memory);
+    return decoded;
+}
+
+std::size_t TileDecodeBatch::peakDecodersAtWork() {
+    return peakDecoders.load();
+}
+
+void TileDecodeBatch::resetPeakDecodersAtWork() {
+    peakDecoders = decodersAtWork.load();
 }
 
 } // namespace zkv

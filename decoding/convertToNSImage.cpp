@@ -157,15 +157,18 @@ void drawTiles(CGContextRef canvas, const HEVCDecodedData& data) {
 }
 
 // An image whose size in points is its size in pixels; takes over the reference.
-std::shared_ptr<NSImage> imageOfPixelSize(CGImageRef image) {
+} // namespace
+
+std::shared_ptr<NSImage> convertToNSImage::imageOfPixelSize(CGImageRef image) {
+    if (image == nullptr) {
+        return nullptr;
+    }
     auto result =
         NSImage::initWithCGImageSize(image, CGSizeMake(static_cast<CGFloat>(CGImageGetWidth(image)),
                                                        static_cast<CGFloat>(CGImageGetHeight(image))));
     CGImageRelease(image);
     return result;
 }
-
-} // namespace
 
 CGImageRef convertToNSImage::cgImageFromRgb(const std::uint8_t* data, double width, double height) {
     const std::size_t w = wholePixels(width);
@@ -252,32 +255,31 @@ CGImageRef convertToNSImage::rotateFlipImage(CGImageRef image, bool flipH, bool 
     return takePicture(canvas);
 }
 
-CGImageRef convertToNSImage::refFromHEVCDecodedData(const std::shared_ptr<HEVCDecodedData>& data) {
-    if (data == nullptr) {
-        return nullptr;
-    }
-    data->decodeImage();
-    if (data->count() == 0) {
+CGImageRef convertToNSImage::composedImage(HEVCDecodedData& data) {
+    if (data.count() == 0) {
         return nullptr;
     }
     // A file's grid may name any output size: past the canvas bounds nothing is allocated for it.
     CGContextRef canvas = nullptr;
-    if (zkv::cg::withinBounds(data->width(), data->height())) {
+    if (zkv::cg::withinBounds(data.width(), data.height())) {
         CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-        canvas = createCanvas(data->width(), data->height(), 8, space);
+        canvas = createCanvas(data.width(), data.height(), 8, space);
         CGColorSpaceRelease(space);
     }
     if (canvas == nullptr) {
-        data->freeMem();
+        data.freeMem();
         return nullptr;
     }
-    drawTiles(canvas, *data);
-    data->freeMem();
-    CGImageRef image = takePicture(canvas);
-    if (image == nullptr || data->orientation() <= 1) {
+    drawTiles(canvas, data);
+    data.freeMem();
+    return takePicture(canvas);
+}
+
+CGImageRef convertToNSImage::uprightImage(CGImageRef image, std::uint64_t orientation) {
+    if (image == nullptr || orientation <= 1) {
         return image;
     }
-    CGImageRef turned = orientImage(image, data->orientation());
+    CGImageRef turned = orientImage(image, orientation);
     if (turned == nullptr) {
         return image;
     }
@@ -285,12 +287,16 @@ CGImageRef convertToNSImage::refFromHEVCDecodedData(const std::shared_ptr<HEVCDe
     return turned;
 }
 
-std::shared_ptr<NSImage> convertToNSImage::fromHEVCDecodedData(const std::shared_ptr<HEVCDecodedData>& data) {
-    CGImageRef picture = refFromHEVCDecodedData(data);
-    if (picture == nullptr) {
+CGImageRef convertToNSImage::refFromHEVCDecodedData(const std::shared_ptr<HEVCDecodedData>& data) {
+    if (data == nullptr) {
         return nullptr;
     }
-    return imageOfPixelSize(picture);
+    data->decodeImage();
+    return uprightImage(composedImage(*data), data->orientation());
+}
+
+std::shared_ptr<NSImage> convertToNSImage::fromHEVCDecodedData(const std::shared_ptr<HEVCDecodedData>& data) {
+    return imageOfPixelSize(refFromHEVCDecodedData(data));
 }
 
 std::shared_ptr<NSImage>

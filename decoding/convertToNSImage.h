@@ -43,4 +43,12 @@ public:
     static CGImageRef orientImage(CGImageRef image, std::uint64_t orientation);
     // A new image turned by degrees (0 or ±90) and then mirrored, on a canvas of the turned size.
     static CGImageRef rotateFlipImage(CGImageRef image, bool flipH, bool flipV, float degrees);
+    // The tiles that data holds (after decodeImage) composed on a canvas of the grid's output size, not
+    // turned; then data holds no pixels. Null when it holds no tiles or the canvas cannot be made.
+    static CGImageRef composedImage(HEVCDecodedData& data);
+    // image turned by orientation (orientImage), taking over the reference; image itself when the
+    // orientation asks for no turn or the turn cannot be made.
+    static CGImageRef uprightImage(CGImageRef image, std::uint64_t orientation);
+    // An image whose size in points is its size in pixels, taking over the reference; nullptr for null.
+    static std::shared_ptr<NSImage> imageOfPixelSize(CGImageRef image);
 };

@@ -2,7 +2,9 @@
 
 #include "Core/Classes/AppDelegate.h"
 #include "Core/Classes/MainMenuWindowController.h"
+#include "Core/Classes/ZKVButtonCell.h"
 #include "Core/Classes/ZKVDropAreaNSView.h"
+#include "Core/Classes/ZKVPopUpButtonCell.h"
 #include "Core/View/ZKVCircleViewController.h"
 #include "Core/View/ZKVThumbsViewController.h"
 #include "platform/appkit/nib/NibClassRegistry.h"
@@ -28,6 +30,8 @@ void registerApplicationClasses() {
                                       {"boxButton", &Circle::setBoxButton},
                                   });
     R::registerOwnerClass<ZKVThumbsViewController>("ZKVThumbsViewController", "NSViewController", {});
+    R::registerClass<ZKVButtonCell>("ZKVButtonCell", "NSButtonCell", {});
+    R::registerClass<ZKVPopUpButtonCell>("ZKVPopUpButtonCell", "NSPopUpButtonCell", {});
 }
 
 } // namespace zkv

@@ -1,5 +1,5 @@
-// Makes the application's classes known to the interface files. main calls it once, before
-// the main interface file loads.
+// The application's classes that interface files name, registered with the interface-file class
+// registry. main calls it once, before the first interface file is loaded.
 #pragma once
 
 namespace zkv {

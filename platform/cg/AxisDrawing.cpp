@@ -1,7 +1,10 @@
 #include "platform/cg/AxisDrawing.h"
 
+#include "platform/dispatch/dispatch.h"
+
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 #include <vector>
 
 namespace zkv::cg {
@@ -10,7 +13,11 @@ namespace {
 
 // Square blocks of canvas pixels that a quarter turn fills one after another, so that the source columns
 // it walks stay in the cache.
-constexpr std::size_t turnBlock = 64;
+constexpr std::size_t turnBlock = 32;
+
+// Regions of at least this many pixels are drawn in bands of rows on the pool's threads at once.
+constexpr std::size_t parallelFrom = std::size_t{1} << 18;
+constexpr std::size_t bandRows = 64;
 
 [[maybe_unused]] bool isCovered(const SourcePixels& source, const CanvasPixels& canvas, const AxisMap& map,
                                 PixelRegion region) {
@@ -69,11 +76,37 @@ void flip(const SourcePixels& source, const CanvasPixels& canvas, const AxisMap&
     drawRows(source, canvas, map, region, compositing);
 }
 
+namespace {
+
+// A copy of premultiplied pixels: whole 32-bit pixels moved, nothing converted.
+void transposeBlock(const SourcePixels& source, const CanvasPixels& canvas, const AxisMap& map, std::size_t x,
+                    std::size_t y, std::size_t columns, std::size_t rows, std::ptrdiff_t step) {
+    for (std::size_t row = y; row < y + rows; ++row) {
+        const std::uint8_t* from = sourcePixel(source, map, x, row);
+        std::uint8_t* out = canvas.pixel(x, row);
+        for (std::size_t i = 0; i < columns; ++i, from += step, out += 4) {
+            std::memcpy(out, from, 4);
+        }
+    }
+}
+
+} // namespace
+
 void quarterTurn(const SourcePixels& source, const CanvasPixels& canvas, const AxisMap& map,
                  PixelRegion region, Compositing compositing) {
     assert(map.swapsAxes() && isCovered(source, canvas, map, region));
     // Along a canvas row the source walks down (or up) one of its columns.
     const std::ptrdiff_t step = map.vx * static_cast<std::ptrdiff_t>(source.bytesPerRow);
+    if (compositing == Compositing::Copy && source.format == PixelFormat::RGBAPremultiplied) {
+        for (std::size_t blockY = 0; blockY < region.height; blockY += turnBlock) {
+            const std::size_t rows = std::min(turnBlock, region.height - blockY);
+            for (std::size_t blockX = 0; blockX < region.width; blockX += turnBlock) {
+                transposeBlock(source, canvas, map, region.x + blockX, region.y + blockY,
+                               std::min(turnBlock, region.width - blockX), rows, step);
+            }
+        }
+        return;
+    }
     std::vector<std::uint8_t> scratch;
     for (std::size_t blockY = 0; blockY < region.height; blockY += turnBlock) {
         const std::size_t rows = std::min(turnBlock, region.height - blockY);
@@ -86,8 +119,10 @@ void quarterTurn(const SourcePixels& source, const CanvasPixels& canvas, const A
     }
 }
 
-void drawAxisMap(const SourcePixels& source, const CanvasPixels& canvas, const AxisMap& map,
-                 PixelRegion region, Compositing compositing) {
+namespace {
+
+void drawBand(const SourcePixels& source, const CanvasPixels& canvas, const AxisMap& map, PixelRegion region,
+              Compositing compositing) {
     if (map.swapsAxes()) {
         quarterTurn(source, canvas, map, region, compositing);
     } else if (map.ux == 1) {
@@ -95,6 +130,24 @@ void drawAxisMap(const SourcePixels& source, const CanvasPixels& canvas, const A
     } else {
         flip(source, canvas, map, region, compositing);
     }
+}
+
+} // namespace
+
+// Every canvas row depends on its own source pixels only, so bands of rows are drawn independently.
+void drawAxisMap(const SourcePixels& source, const CanvasPixels& canvas, const AxisMap& map,
+                 PixelRegion region, Compositing compositing) {
+    if (region.width * region.height < parallelFrom || region.height < 2 * bandRows) {
+        drawBand(source, canvas, map, region, compositing);
+        return;
+    }
+    const std::size_t bands = (region.height + bandRows - 1) / bandRows;
+    dispatch_apply(bands, dispatch_get_global_queue(QOS_CLASS_UTILITY, 0), [&](std::size_t index) {
+        PixelRegion band = region;
+        band.y = region.y + index * bandRows;
+        band.height = std::min(bandRows, region.y + region.height - band.y);
+        drawBand(source, canvas, map, band, compositing);
+    });
 }
 
 void drawAxisMapReference(const SourcePixels& source, const CanvasPixels& canvas, const AxisMap& map,

@@ -124,8 +124,29 @@ void drawSampled(CGContext& context, CGAffineTransform forward, CGRect bounds, c
     const zkv::cg::PixelRegion region{
         static_cast<std::size_t>(pixels.origin.x), static_cast<std::size_t>(pixels.origin.y),
         static_cast<std::size_t>(pixels.size.width), static_cast<std::size_t>(pixels.size.height)};
-    zkv::cg::sampleNearest(image.pixels(), context.writablePixels(), CGAffineTransformInvert(forward), region,
-                           compositing);
+    const zkv::cg::CanvasPixels canvas = context.writablePixels();
+    if (canvas.bytes != nullptr) {
+        zkv::cg::sampleNearest(image.pixels(), canvas, CGAffineTransformInvert(forward), region, compositing);
+    }
+}
+
+bool isOpaqueImage(const CGImage& image) {
+    return image.knownOpaque || image.format == zkv::cg::PixelFormat::RGB ||
+           image.format == zkv::cg::PixelFormat::RGBX;
+}
+
+// A copy of a whole picture of the canvas's own layout, one to one onto the whole canvas: the canvas can
+// take the picture's memory itself (copied only if drawn over later).
+bool canAdopt(const CGContext& context, const CGImage& image, const zkv::cg::AxisMap& map,
+              zkv::cg::PixelRegion region, Compositing compositing) {
+    const zkv::cg::AxisMap identity;
+    return compositing == Compositing::Copy && map.ux == identity.ux && map.uy == identity.uy &&
+           map.vx == identity.vx && map.vy == identity.vy && map.u0 == 0 && map.v0 == 0 &&
+           region == zkv::cg::PixelRegion{0, 0, context.width, context.height} &&
+           image.width == context.width && image.height == context.height &&
+           image.format == zkv::cg::PixelFormat::RGBAPremultiplied &&
+           image.bytesPerRow == context.bytesPerRow && image.offset == 0 && image.provider->ownsBytes() &&
+           image.provider->size >= context.height * context.bytesPerRow && context.storage != nullptr;
 }
 
 } // namespace
@@ -150,8 +171,18 @@ void CGContextDrawImage(CGContextRef context, CGRect rect, CGImageRef image) {
     if (const auto map = zkv::cg::axisMapFromTransform(forward)) {
         const auto region =
             zkv::cg::coveredRegion(*map, image->width, image->height, context->width, context->height);
-        if (region) {
-            zkv::cg::drawAxisMap(image->pixels(), context->writablePixels(), *map, *region, compositing);
+        if (!region) {
+            return;
+        }
+        if (canAdopt(*context, *image, *map, *region, compositing)) {
+            context->adopt(image->provider, isOpaqueImage(*image));
+            return;
+        }
+        const zkv::cg::CanvasPixels canvas = compositing == Compositing::Copy
+                                                 ? context->pixelsToOverwrite(*region, isOpaqueImage(*image))
+                                                 : context->writablePixels();
+        if (canvas.bytes != nullptr) {
+            zkv::cg::drawAxisMap(image->pixels(), canvas, *map, *region, compositing);
         }
         return;
     }

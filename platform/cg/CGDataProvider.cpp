@@ -38,4 +38,12 @@ CGDataProviderRef dataProviderOwning(std::vector<std::uint8_t> bytes) {
     return provider;
 }
 
+CGDataProviderRef dataProviderOwning(PixelBlock bytes) {
+    auto* provider = new CGDataProvider;
+    provider->block = std::move(bytes);
+    provider->bytes = provider->block.data();
+    provider->size = provider->block.size();
+    return provider;
+}
+
 } // namespace zkv::cg

@@ -5,6 +5,8 @@
 //     CGDataProviderRelease(provider); // the image keeps its own reference
 #pragma once
 
+#include "platform/cg/PixelBlock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -27,5 +29,6 @@ namespace zkv::cg {
 
 // A provider that owns its bytes (decoded files, canvases' pictures). One reference to the caller.
 CGDataProviderRef dataProviderOwning(std::vector<std::uint8_t> bytes);
+CGDataProviderRef dataProviderOwning(PixelBlock bytes);
 
 } // namespace zkv::cg

@@ -5,6 +5,7 @@
 #include "platform/cg/CGColorSpace.h"
 #include "platform/cg/CGDataProvider.h"
 #include "platform/cg/CGImage.h"
+#include "platform/cg/PixelBlock.h"
 #include "platform/cg/PixelBuffers.h"
 #include "platform/cg/RefCounted.h"
 
@@ -21,8 +22,11 @@ struct CGDataProvider final : zkv::cg::RefCounted {
     std::size_t size = 0;
     void* info = nullptr;
     CGDataProviderReleaseDataCallback releaseCallback = nullptr;
-    // The bytes themselves when the provider owns them; bytes then points here.
+    // The bytes themselves when the provider owns them (one of the two); bytes then points there.
     std::vector<std::uint8_t> owned;
+    zkv::cg::PixelBlock block;
+
+    bool ownsBytes() const { return !owned.empty() || block.data() != nullptr; }
 };
 
 struct CGImage final : zkv::cg::RefCounted {
@@ -37,6 +41,7 @@ struct CGImage final : zkv::cg::RefCounted {
     CGColorSpaceRef space = nullptr;      // retained
     CGDataProviderRef provider = nullptr; // retained
     std::size_t offset = 0;               // of the top left pixel in the provider's bytes
+    bool knownOpaque = false;             // every pixel has alpha 255 (made so, not scanned)
 
     zkv::cg::SourcePixels pixels() const {
         return zkv::cg::SourcePixels{provider->bytes + offset, width, height, bytesPerRow, format};
@@ -54,6 +59,13 @@ struct CGContext final : zkv::cg::RefCounted {
     // Gives the canvas for drawing. A picture taken earlier may still share the memory: it gets a copy of
     // its own first, so pictures never change.
     zkv::cg::CanvasPixels writablePixels();
+    // The same for drawing that replaces every pixel of region: memory not yet cleared stays so there.
+    zkv::cg::CanvasPixels pixelsToOverwrite(zkv::cg::PixelRegion region, bool opaqueSource);
+    // Clears what no overwrite has covered since the canvas was made.
+    void finishClearing();
+    // The canvas's memory becomes the bytes of provider, which owns them: a picture of exactly this
+    // layout that replaces every pixel. The first drawing after it copies them.
+    void adopt(CGDataProviderRef provider, bool opaquePicture);
 
     std::size_t width = 0;
     std::size_t height = 0;
@@ -64,6 +76,13 @@ struct CGContext final : zkv::cg::RefCounted {
     CGDataProviderRef storage = nullptr; // retained; null for the caller's memory
     // Still all transparent black as made: drawing over it is a plain copy.
     bool blank = false;
+    // Made without clearing its memory (which is then transparent black only outside `overwritten`):
+    // drawing that covers every pixel, as a photo's tiles do, never pays for the clearing.
+    bool uncleared = false;
+    std::vector<zkv::cg::PixelRegion> overwritten;
+    bool overwrittenOpaque = true; // every overwrite had an opaque source
+    // Every pixel is known to have alpha 255.
+    bool opaque = false;
 
     CGGState state;
     std::vector<CGGState> savedStates;

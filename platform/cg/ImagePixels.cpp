@@ -50,7 +50,8 @@ const std::uint8_t* straightRow(CGImageRef image, std::size_t y, std::uint8_t* s
     const SourcePixels pixels = image->pixels();
     const std::uint8_t* row = pixels.pixel(0, y);
     // Where every pixel is opaque, premultiplied and straight colours are the same.
-    if (pixels.format != PixelFormat::RGBAPremultiplied || isOpaqueRow(row, pixels.width)) {
+    if (pixels.format != PixelFormat::RGBAPremultiplied || image->knownOpaque ||
+        isOpaqueRow(row, pixels.width)) {
         return row;
     }
     readRGBARow(image, y, AlphaForm::Straight, scratch);
@@ -70,7 +71,8 @@ std::vector<std::uint8_t> copyRGBA(CGImageRef image, AlphaForm form) {
 }
 
 bool isOpaque(CGImageRef image) {
-    if (image == nullptr || image->format == PixelFormat::RGB || image->format == PixelFormat::RGBX) {
+    if (image == nullptr || image->knownOpaque || image->format == PixelFormat::RGB ||
+        image->format == PixelFormat::RGBX) {
         return true;
     }
     const SourcePixels pixels = image->pixels();

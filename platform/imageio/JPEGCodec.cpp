@@ -2,12 +2,15 @@
 
 #include "platform/cg/CGBitmapContext.h"
 #include "platform/cg/ImagePixels.h"
+#include "platform/dispatch/dispatch.h"
 #include "platform/imageio/CodecMemory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
+#include <thread>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jerror.h>
 #include <jpeglib.h>
@@ -113,7 +116,8 @@ struct VectorDestination {
     std::vector<std::uint8_t>* bytes;
 };
 
-constexpr std::size_t firstDestinationSize = std::size_t{1} << 16;
+// Photos at quality 90 take well under a byte a pixel: half a byte a pixel mostly needs no growing.
+constexpr std::size_t smallestDestinationSize = std::size_t{1} << 16;
 
 VectorDestination& destinationOf(j_compress_ptr info) {
     return *reinterpret_cast<VectorDestination*>(info->dest);
@@ -130,7 +134,8 @@ void resizeDestination(j_compress_ptr info, std::size_t used, std::size_t size) 
 }
 
 void startDestination(j_compress_ptr info) {
-    resizeDestination(info, 0, firstDestinationSize);
+    const std::size_t pixels = std::size_t{info->image_width} * info->image_height;
+    resizeDestination(info, 0, std::max(smallestDestinationSize, pixels / 2));
 }
 
 // Called when the whole vector is full.
@@ -145,7 +150,9 @@ void finishDestination(j_compress_ptr info) {
     destination.bytes->resize(destination.bytes->size() - destination.base.free_in_buffer);
 }
 
-bool writeJPEG(CGImageRef image, int quality, Encoding& out) {
+// Rows firstRow to firstRow + rowCount - 1 of the image as one JPEG file; restartInterval 0 writes none.
+bool writeJPEG(CGImageRef image, int quality, std::size_t firstRow, std::size_t rowCount,
+               unsigned restartInterval, Encoding& out) {
     const zkv::cg::SourcePixels pixels = zkv::cg::imagePixels(image);
     VectorDestination destination{};
     destination.base.init_destination = startDestination;
@@ -163,7 +170,7 @@ bool writeJPEG(CGImageRef image, int quality, Encoding& out) {
     jpeg_create_compress(&info);
     info.dest = &destination.base;
     info.image_width = static_cast<JDIMENSION>(pixels.width);
-    info.image_height = static_cast<JDIMENSION>(pixels.height);
+    info.image_height = static_cast<JDIMENSION>(rowCount);
     // The fourth byte, alpha or padding, is skipped: a JPEG holds colours only.
     const bool packedRGB = pixels.format == zkv::cg::PixelFormat::RGB;
     info.input_components = packedRGB ? 3 : 4;
@@ -175,15 +182,99 @@ bool writeJPEG(CGImageRef image, int quality, Encoding& out) {
     info.comp_info[0].v_samp_factor = 2;
     info.comp_info[1].h_samp_factor = info.comp_info[1].v_samp_factor = 1;
     info.comp_info[2].h_samp_factor = info.comp_info[2].v_samp_factor = 1;
+    // The standard Huffman tables, the same for every strip of a picture.
+    info.optimize_coding = FALSE;
+    info.restart_interval = restartInterval;
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         // Most rows are read in place; libjpeg only reads the rows it is given.
-        JSAMPROW row = const_cast<JSAMPROW>(zkv::cg::straightRow(image, info.next_scanline, out.row.data()));
+        JSAMPROW row =
+            const_cast<JSAMPROW>(zkv::cg::straightRow(image, firstRow + info.next_scanline, out.row.data()));
         jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     return true;
+}
+
+// Strips of a picture encoded at once, joined by restart markers into one baseline file: the same
+// coefficients as one pass with that restart interval, so the same decoded pixels. A strip is whole
+// MCU rows (16 rows at 4:2:0) but the last, and one restart interval of MCUs.
+constexpr std::size_t mcuSide = 16;
+constexpr std::size_t fewestStripRows = 128;
+constexpr std::size_t largestRestartInterval = 65535;
+
+struct StripLayout {
+    std::size_t count = 1;
+    std::size_t rows = 0;
+    unsigned restartInterval = 0;
+};
+
+StripLayout stripLayoutFor(std::size_t width, std::size_t height) {
+    const std::size_t threads = std::max<std::size_t>(1, std::thread::hardware_concurrency());
+    const std::size_t mcusPerRow = (width + mcuSide - 1) / mcuSide;
+    const std::size_t wanted = std::min(threads, height / fewestStripRows);
+    if (wanted < 2) {
+        return StripLayout{1, height, 0};
+    }
+    const std::size_t mcuRowsPerStrip =
+        std::min((height + wanted * mcuSide - 1) / (wanted * mcuSide), largestRestartInterval / mcusPerRow);
+    if (mcuRowsPerStrip == 0) {
+        return StripLayout{1, height, 0};
+    }
+    const std::size_t rows = mcuRowsPerStrip * mcuSide;
+    return StripLayout{(height + rows - 1) / rows, rows, static_cast<unsigned>(mcuRowsPerStrip * mcusPerRow)};
+}
+
+// Where a file's entropy-coded data starts (after its scan header) and, in sofHeight, where the frame
+// header's height stands; false when the markers are not as libjpeg writes them.
+bool findScan(const std::vector<std::uint8_t>& file, std::size_t& scanStart, std::size_t& sofHeight) {
+    std::size_t at = 2;
+    sofHeight = 0;
+    while (at + 4 <= file.size() && file[at] == 0xFF) {
+        const std::uint8_t marker = file[at + 1];
+        const std::size_t length = std::size_t{file[at + 2]} << 8 | file[at + 3];
+        if (marker == 0xC0) {
+            sofHeight = at + 5;
+        }
+        if (marker == 0xDA) {
+            scanStart = at + 2 + length;
+            return sofHeight != 0 && scanStart + 2 <= file.size();
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
+// The first strip's headers with the whole height, every strip's data behind a restart marker of its
+// own, and the end of the image.
+std::optional<std::vector<std::uint8_t>> joinStrips(const std::vector<Encoding>& strips, std::size_t height) {
+    std::vector<std::size_t> scanStarts(strips.size());
+    std::size_t sofHeight = 0;
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < strips.size(); ++i) {
+        std::size_t stripSof = 0;
+        if (!findScan(strips[i].bytes, scanStarts[i], stripSof)) {
+            return std::nullopt;
+        }
+        sofHeight = i == 0 ? stripSof : sofHeight;
+        total += strips[i].bytes.size();
+    }
+    std::vector<std::uint8_t> file;
+    file.reserve(total);
+    const std::vector<std::uint8_t>& first = strips.front().bytes;
+    file.insert(file.end(), first.begin(), first.end() - 2);
+    file[sofHeight] = static_cast<std::uint8_t>(height >> 8);
+    file[sofHeight + 1] = static_cast<std::uint8_t>(height);
+    for (std::size_t i = 1; i < strips.size(); ++i) {
+        file.push_back(0xFF);
+        file.push_back(static_cast<std::uint8_t>(0xD0 + (i - 1) % 8));
+        const std::vector<std::uint8_t>& strip = strips[i].bytes;
+        file.insert(file.end(), strip.begin() + static_cast<std::ptrdiff_t>(scanStarts[i]), strip.end() - 2);
+    }
+    file.push_back(0xFF);
+    file.push_back(0xD9);
+    return file;
 }
 
 } // namespace
@@ -207,12 +298,31 @@ std::optional<std::vector<std::uint8_t>> encodeJPEG(CGImageRef image, int qualit
     if (image == nullptr) {
         return std::nullopt;
     }
-    Encoding encoding;
-    encoding.row.resize(CGImageGetWidth(image) * 4);
-    if (!writeJPEG(image, std::clamp(quality, 1, 100), encoding)) {
+    const std::size_t width = CGImageGetWidth(image);
+    const std::size_t height = CGImageGetHeight(image);
+    // Strips would each fit where the whole picture does not.
+    if (width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION) {
         return std::nullopt;
     }
-    return std::move(encoding.bytes);
+    const StripLayout layout = stripLayoutFor(width, height);
+    std::vector<Encoding> strips(layout.count);
+    std::atomic<bool> failed = false;
+    // On the pool's threads, the calling thread taking part; a small picture is one strip on the caller.
+    dispatch_apply(layout.count, dispatch_get_global_queue(QOS_CLASS_UTILITY, 0), [&](std::size_t i) {
+        strips[i].row.resize(width * 4);
+        const std::size_t first = i * layout.rows;
+        if (!writeJPEG(image, std::clamp(quality, 1, 100), first, std::min(layout.rows, height - first),
+                       layout.restartInterval, strips[i])) {
+            failed = true;
+        }
+    });
+    if (failed) {
+        return std::nullopt;
+    }
+    if (layout.count == 1) {
+        return std::move(strips.front().bytes);
+    }
+    return joinStrips(strips, height);
 }
 
 } // namespace zkv::imageio

@@ -26,6 +26,8 @@ public:
     void tick();
     // Whether frames are still needed: an animation runs or a completion waits.
     bool isBusy() const;
+    // Whether a completion handler waits for its animations to end.
+    bool hasWaitingCompletions() const { return !completions_.empty(); }
 
 private:
     struct Completion {

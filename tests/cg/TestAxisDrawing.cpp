@@ -84,6 +84,35 @@ TEST(AxisDrawing, FastPathsMatchTheReferenceForEveryMapping) {
     }
 }
 
+// Regions as large as a photo's are drawn in bands on several threads: the bands must meet exactly.
+TEST(AxisDrawing, LargeRegionsDrawnInBandsMatchTheReference) {
+    std::mt19937 random(11);
+    for (const PixelFormat format : {PixelFormat::RGB, PixelFormat::RGBAPremultiplied}) {
+        const Buffer source = randomBuffer(613, 509, bytesPerPixel(format), format, random);
+        const SourcePixels pixels{source.bytes.data(), source.width, source.height, source.bytesPerRow,
+                                  format};
+        for (AxisMap map : allPermutations()) {
+            map.u0 = map.ux + map.uy < 0 ? 600 : 0;
+            map.v0 = map.vx + map.vy < 0 ? 500 : 0;
+            const auto region = coveredRegion(map, source.width, source.height, 601, 601);
+            ASSERT_TRUE(region);
+            ASSERT_GE(region->width * region->height, std::size_t{1} << 18);
+            for (const Compositing compositing : {Compositing::Copy, Compositing::SourceOver}) {
+                SCOPED_TRACE(::testing::Message() << "map " << map.ux << map.uy << map.vx << map.vy
+                                                  << ", format " << static_cast<int>(format));
+                Buffer fast = randomBuffer(601, 601, 4, PixelFormat::RGBAPremultiplied, random);
+                Buffer reference = fast;
+                drawAxisMap(pixels, CanvasPixels{fast.bytes.data(), 601, 601, fast.bytesPerRow}, map, *region,
+                            compositing);
+                drawAxisMapReference(pixels,
+                                     CanvasPixels{reference.bytes.data(), 601, 601, reference.bytesPerRow},
+                                     map, *region, compositing);
+                EXPECT_EQ(fast.bytes, reference.bytes);
+            }
+        }
+    }
+}
+
 TEST(AxisDrawing, CoveredRegionHoldsExactlyThePixelsThatMapInsideTheSource) {
     for (AxisMap map : allPermutations()) {
         for (const auto& [u0, v0] :

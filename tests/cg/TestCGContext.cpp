@@ -469,6 +469,69 @@ TEST_F(CGContextTest, APictureDoesNotChangeWhenTheCanvasDrawsOn) {
     CGImageRelease(after);
 }
 
+// A canvas made without caller memory is cleared only where drawing leaves pixels uncovered: tiles that
+// cover it, a column or a row left out between tiles, tiles standing out past its edges.
+TEST_F(CGContextTest, WhatNoDrawingCoversIsTransparentBlack) {
+    struct Case {
+        const char* name;
+        std::vector<CGPoint> origins; // of 3 x 2 tiles on a 6 x 4 canvas, y up
+    };
+    const Case cases[] = {
+        {"nothing drawn", {}},
+        {"four tiles covering it", {{0, 0}, {3, 0}, {0, 2}, {3, 2}}},
+        {"a column left out", {{0, 0}, {0, 2}, {4, 0}, {4, 2}}},
+        {"a row left out", {{0, -1}, {3, -1}, {0, 3}, {3, 3}}},
+    };
+    RgbPicture tile(3, 2, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGContextRef canvas = makeCanvas(6, 4);
+        std::vector<Pixel> expected(6 * 4, Pixel{0, 0, 0, 0});
+        for (const CGPoint origin : c.origins) {
+            CGContextDrawImage(canvas, CGRectMake(origin.x, origin.y, 3, 2), tile.image);
+            for (std::size_t y = 0; y < 4; ++y) {
+                for (std::size_t x = 0; x < 6; ++x) {
+                    // The pixel's centre in user space, and the tile pixel under it (rows from the top).
+                    const double column = static_cast<double>(x) + 0.5 - origin.x;
+                    const double row = origin.y + 2 - (3.5 - static_cast<double>(y));
+                    if (column >= 0 && column < 3 && row >= 0 && row < 2) {
+                        expected[y * 6 + x] =
+                            tile.at(static_cast<std::size_t>(column), static_cast<std::size_t>(row));
+                    }
+                }
+            }
+        }
+        CGImageRef result = takePicture(canvas);
+        expectPixels(result, [&](std::size_t x, std::size_t y) { return expected[y * 6 + x]; });
+        CGImageRelease(result);
+    }
+}
+
+// A whole picture copied one to one onto a canvas of its size gives a picture of the same pixels without a
+// copy; drawing on afterwards changes neither picture.
+TEST_F(CGContextTest, AWholePictureCopiedOneToOneIsSharedUntilDrawnOver) {
+    RgbPicture first(4, 3), second(2, 2, 50);
+    CGContextRef source = makeCanvas(4, 3);
+    CGContextDrawImage(source, CGRectMake(0, 0, 4, 3), first.image);
+    CGImageRef original = takePicture(source);
+    CGContextRef canvas = makeCanvas(4, 3);
+    CGContextSetBlendMode(canvas, kCGBlendModeCopy);
+    CGContextDrawImage(canvas, CGRectMake(0, 0, 4, 3), original);
+    CGImageRef copy = CGBitmapContextCreateImage(canvas);
+    EXPECT_EQ(CGImageGetDataProvider(copy), CGImageGetDataProvider(original));
+    CGContextDrawImage(canvas, CGRectMake(0, 0, 2, 2), second.image);
+    CGImageRef drawnOver = takePicture(canvas);
+    for (CGImageRef unchanged : {original, copy}) {
+        expectPixels(unchanged, [&](std::size_t x, std::size_t y) { return first.at(x, y); });
+    }
+    expectPixels(drawnOver, [&](std::size_t x, std::size_t y) {
+        return x < 2 && y >= 1 ? second.at(x, y - 1) : first.at(x, y);
+    });
+    CGImageRelease(original);
+    CGImageRelease(copy);
+    CGImageRelease(drawnOver);
+}
+
 TEST_F(CGContextTest, ImagesReadTheProviderBytesInPlace) {
     RgbPicture picture(2, 1);
     picture.bytes[0] = 200; // changed after the image was made: the image sees it

@@ -1,15 +1,16 @@
-// A batch of tile decodes: order, deferred tasks past the thread limit, failures and the limits on
-// coded and decoded bytes. Run under the leak checker, the failing cases also show that nothing
-// decoded is left behind.
+// A batch of tile decodes: order, failures, the limits on coded and decoded bytes, and one limit of
+// decoders at work for the whole process. Run under the leak checker, the failing cases also show
+// that nothing decoded is left behind.
 #include "decoding/TileDecodeBatch.h"
+#include "decoding/TileDecoderWorkers.h"
 #include "tests/fixtures/HevcEncoder.h"
 #include "tests/fixtures/TilePatterns.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace zkv::fixtures;
@@ -35,9 +36,11 @@ Bytes parameterSetsOnly() {
     return annexB(picture);
 }
 
-// Takes the batch's tiles, checks their colours in start order and frees them.
+// Takes the batch's tiles and checks their colours in start order.
 void expectTilesInOrder(zkv::TileDecodeBatch& batch, std::size_t count) {
-    const std::vector<RgbData> tiles = batch.takeAll();
+    const zkv::DecodedTiles decoded = batch.takeAll();
+    ASSERT_NE(decoded.memory, nullptr);
+    const std::vector<RgbData>& tiles = decoded.tiles;
     ASSERT_EQ(tiles.size(), count);
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         const Rgb colour = tileColour(i);
@@ -45,47 +48,56 @@ void expectTilesInOrder(zkv::TileDecodeBatch& batch, std::size_t count) {
         EXPECT_NEAR(tiles[i].data[0], colour.r, 2) << "tile " << i;
         EXPECT_NEAR(tiles[i].data[1], colour.g, 2) << "tile " << i;
         EXPECT_NEAR(tiles[i].data[2], colour.b, 2) << "tile " << i;
-        std::free(tiles[i].data);
     }
 }
 
 TEST(TileDecodeBatch, GivesTheTilesInStartOrder) {
-    for (const std::size_t threads : {std::size_t{256}, std::size_t{2}, std::size_t{0}}) {
-        SCOPED_TRACE(testing::Message() << "thread limit " << threads);
-        zkv::TileDecodeBatch batch({.threads = threads});
-        for (std::size_t i = 0; i < 9; ++i) {
-            batch.start(tileStream(i));
-        }
-        expectTilesInOrder(batch, 9);
+    // More tiles than workers, so that later tiles finish before earlier ones.
+    const std::size_t count = 3 * zkv::TileDecoderWorkers::shared().workerCount() + 1;
+    zkv::TileDecodeBatch batch;
+    for (std::size_t i = 0; i < count; ++i) {
+        batch.start(tileStream(i));
     }
+    expectTilesInOrder(batch, count);
 }
 
-struct FailureCase {
-    const char* name;
-    std::size_t threads;
-    long lines; // "Error decoding frame: " lines: deferred tasks after the failure never run
-};
-
+// Every tile is decoded, so each failing one writes its line.
 TEST(TileDecodeBatch, AFailingTileFailsTheBatch) {
-    const FailureCase cases[] = {
-        {"every task on a thread", 256, 3},
-        {"only the first on a thread", 1, 1},
-    };
-    for (const FailureCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        testing::internal::CaptureStderr();
-        {
-            zkv::TileDecodeBatch batch({.threads = c.threads});
-            batch.start(parameterSetsOnly());
-            batch.start(tileStream(1));
-            batch.start(parameterSetsOnly());
-            batch.start(tileStream(3));
-            batch.start(parameterSetsOnly());
-            EXPECT_THROW(batch.takeAll(), int);
-        }
-        const std::string written = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), c.lines) << written;
+    testing::internal::CaptureStderr();
+    {
+        zkv::TileDecodeBatch batch;
+        batch.start(parameterSetsOnly());
+        batch.start(tileStream(1));
+        batch.start(parameterSetsOnly());
+        batch.start(tileStream(3));
+        batch.start(parameterSetsOnly());
+        EXPECT_THROW(batch.takeAll(), int);
     }
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3) << written;
+}
+
+// Photos converted at once (several chunks of a conversion) share the process's decoders: two
+// batches on two threads never have more decoders at work than there are workers.
+TEST(TileDecodeBatch, BatchesOnSeveralThreadsShareOneLimitOfDecoders) {
+    const std::size_t workers = zkv::TileDecoderWorkers::shared().workerCount();
+    std::vector<Bytes> streams;
+    for (std::size_t i = 0; i < 4 * workers; ++i) {
+        streams.push_back(tileStream(i));
+    }
+    zkv::TileDecodeBatch::resetPeakDecodersAtWork();
+    const auto decodeAll = [&streams] {
+        zkv::TileDecodeBatch batch;
+        for (const Bytes& stream : streams) {
+            batch.start(stream);
+        }
+        EXPECT_EQ(batch.takeAll().tiles.size(), streams.size());
+    };
+    std::thread other(decodeAll);
+    decodeAll();
+    other.join();
+    EXPECT_GE(zkv::TileDecodeBatch::peakDecodersAtWork(), 1u);
+    EXPECT_LE(zkv::TileDecodeBatch::peakDecodersAtWork(), workers);
 }
 
 TEST(TileDecodeBatch, ABatchLeftUntakenFreesItsTiles) {

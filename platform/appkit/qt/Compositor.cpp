@@ -42,6 +42,7 @@ void Compositor::renderView(QPainter& painter, NSView& view, QSizeF size, double
                             CFTimeInterval now) {
     surface_ = Surface{size, pixelRatio};
     now_ = now;
+    drewAnimation_ = false;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -66,6 +67,8 @@ QImage Compositor::renderWindowToImage(NSWindow& window, double pixelRatio, CFTi
 }
 
 void Compositor::drawView(QPainter& painter, NSView& view) {
+    // Before the visibility checks: a fade from nothing is still a running animation.
+    drewAnimation_ = drewAnimation_ || view.hasRunningAnimations(now_);
     double alpha = view.presentedAlpha(now_);
     if (view.isHidden() || alpha <= 0) {
         return;
@@ -75,7 +78,7 @@ void Compositor::drawView(QPainter& painter, NSView& view) {
     painter.translate(shownOrigin.x - view.frame().origin.x, shownOrigin.y - view.frame().origin.y);
     painter.setTransform(qtTransform(view.transformToSuperview()), true);
     if (alpha < 1 && hasChildren(view)) {
-        drawFaded(painter, alpha, [&](QPainter& faded) { drawViewContent(faded, view); });
+        drawFaded(painter, alpha, viewTreeBox(view), [&](QPainter& faded) { drawViewContent(faded, view); });
     } else {
         painter.setOpacity(painter.opacity() * alpha);
         drawViewContent(painter, view);
@@ -117,6 +120,7 @@ void Compositor::drawViewRect(QPainter& painter, NSView& view) {
 }
 
 void Compositor::drawLayer(QPainter& painter, CALayer& layer) {
+    drewAnimation_ = drewAnimation_ || layer.hasRunningAnimations(now_);
     float opacity = layer.presentedOpacity(now_);
     if (layer.isHidden() || opacity <= 0) {
         return;
@@ -128,7 +132,7 @@ void Compositor::drawLayer(QPainter& painter, CALayer& layer) {
         painter.setOpacity(painter.opacity() * opacity);
         drawRasterized(painter, layer);
     } else if (opacity < 1 && !layer.sublayers().empty()) {
-        drawFaded(painter, opacity, [&](QPainter& faded) { drawLayerTree(faded, layer); });
+        drawFaded(painter, opacity, treeBox(layer), [&](QPainter& faded) { drawLayerTree(faded, layer); });
     } else {
         painter.setOpacity(painter.opacity() * opacity);
         drawLayerTree(painter, layer);
@@ -196,7 +200,9 @@ void Compositor::drawRasterized(QPainter& painter, CALayer& layer) {
     double scale = layer.rasterizationScale() > 0 ? layer.rasterizationScale() : 1;
     RasterCache::Entry& entry = rasterCache_.entryFor(layer);
     std::uint64_t revision = layer.treeRevision();
-    if (entry.image.isNull() || entry.revision != revision || layer.treeContentHasRunningAnimations(now_)) {
+    bool contentAnimates = layer.treeContentHasRunningAnimations(now_);
+    drewAnimation_ = drewAnimation_ || contentAnimates;
+    if (entry.image.isNull() || entry.revision != revision || contentAnimates) {
         entry.box = snapped(treeBox(layer), scale);
         entry.image = rasterize(layer, entry.box, scale);
         entry.revision = revision;
@@ -235,25 +241,68 @@ QImage Compositor::rasterize(CALayer& layer, CGRect box, double scale) {
     return image;
 }
 
-void Compositor::drawFaded(QPainter& painter, double alpha, const std::function<void(QPainter&)>& draw) {
-    QSize pixels((surface_.size * surface_.pixelRatio).toSize());
+void Compositor::drawFaded(QPainter& painter, double alpha, CGRect box,
+                           const std::function<void(QPainter&)>& draw) {
+    // Only the pixels the subtree can reach, with one more for antialiasing.
+    double ratio = surface_.pixelRatio;
+    QSize surfacePixels((surface_.size * ratio).toSize());
+    QRectF onSurface =
+        painter.worldTransform().mapRect(QRectF(box.origin.x, box.origin.y, box.size.width, box.size.height));
+    QRect pixels = QRectF(onSurface.topLeft() * ratio, onSurface.size() * ratio)
+                       .toAlignedRect()
+                       .adjusted(-1, -1, 1, 1)
+                       .intersected(QRect(QPoint(0, 0), surfacePixels));
     if (pixels.isEmpty()) {
         return;
     }
-    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(surface_.pixelRatio);
-    picture.fill(Qt::transparent);
+    QRectF area(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio);
+    QImage& picture = scratchImage(fadeDepth_, surfacePixels, ratio);
+    ++fadeDepth_;
     {
         QPainter faded(&picture);
+        faded.setCompositionMode(QPainter::CompositionMode_Source);
+        faded.fillRect(area, Qt::transparent);
+        faded.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        faded.setClipRect(area);
         faded.setRenderHints(painter.renderHints());
         faded.setTransform(painter.worldTransform());
         draw(faded);
     }
+    --fadeDepth_;
     painter.save();
     painter.resetTransform();
     painter.setOpacity(painter.opacity() * alpha);
-    painter.drawImage(QPointF(0, 0), picture);
+    painter.drawImage(area, picture, QRectF(pixels));
     painter.restore();
+}
+
+QImage& Compositor::scratchImage(std::size_t depth, QSize pixels, double ratio) {
+    if (scratch_.size() <= depth) {
+        scratch_.resize(depth + 1);
+    }
+    QImage& image = scratch_[depth];
+    if (image.size() != pixels) {
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    }
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+CGRect Compositor::viewTreeBox(const NSView& view) const {
+    CGRect box = view.bounds();
+    if (const std::shared_ptr<CALayer>& layer = view.layer()) {
+        box = CGRectUnion(box, treeBox(*layer));
+    }
+    for (const std::shared_ptr<NSView>& subview : view.subviews()) {
+        NSPoint shownOrigin =
+            asPoint(subview->presentationValue("frameOrigin", now_), subview->frame().origin);
+        CGAffineTransform placed = CGAffineTransformConcat(
+            subview->transformToSuperview(),
+            CGAffineTransformMakeTranslation(shownOrigin.x - subview->frame().origin.x,
+                                             shownOrigin.y - subview->frame().origin.y));
+        box = CGRectUnion(box, CGRectApplyAffineTransform(viewTreeBox(*subview), placed));
+    }
+    return box;
 }
 
 CGRect Compositor::treeBox(const CALayer& layer) const {

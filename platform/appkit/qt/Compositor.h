@@ -5,14 +5,15 @@
 // media time.
 #pragma once
 
-#include "platform/quartzcore/CALayer.h"
-#include "platform/quartzcore/CAShapeLayer.h"
 #include "platform/appkit/NSView.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/qt/RasterCache.h"
+#include "platform/quartzcore/CALayer.h"
+#include "platform/quartzcore/CAShapeLayer.h"
 
 #include <QPainter>
 #include <functional>
+#include <vector>
 
 namespace zkv::qt {
 
@@ -28,6 +29,9 @@ public:
     QImage renderWindowToImage(NSWindow& window, double pixelRatio, CFTimeInterval now);
 
     const RasterCache& rasterCache() const { return rasterCache_; }
+    // Whether the last render drew a view or layer with a running animation: what is on screen
+    // still moves, and frames must go on.
+    bool drewAnimation() const { return drewAnimation_; }
 
 private:
     struct Surface {
@@ -44,14 +48,22 @@ private:
     void drawShape(QPainter& painter, CAShapeLayer& shape);
     void drawRasterized(QPainter& painter, CALayer& layer);
     QImage rasterize(CALayer& layer, CGRect box, double scale);
-    // Draws as one picture faded by `alpha`, so that overlapping parts do not show through each other.
-    void drawFaded(QPainter& painter, double alpha, const std::function<void(QPainter&)>& draw);
+    // Draws as one picture faded by `alpha`, so that overlapping parts do not show through each
+    // other; `box` bounds what `draw` reaches, in the current coordinates.
+    void drawFaded(QPainter& painter, double alpha, CGRect box, const std::function<void(QPainter&)>& draw);
+    // The surface-sized picture a fade at that nesting depth draws into, kept from frame to frame.
+    QImage& scratchImage(std::size_t depth, QSize pixels, double ratio);
     // What the layer and its sublayers cover, in its own coordinates.
     CGRect treeBox(const CALayer& layer) const;
+    // What the view, its layer and its subviews cover, in its own coordinates.
+    CGRect viewTreeBox(const NSView& view) const;
 
     Surface surface_;
     CFTimeInterval now_ = 0;
     RasterCache rasterCache_;
+    std::vector<QImage> scratch_;
+    std::size_t fadeDepth_ = 0;
+    bool drewAnimation_ = false;
 };
 
 } // namespace zkv::qt

@@ -37,18 +37,44 @@ void FrameClock::requestFrame() {
         window->update();
     }
     if (AnimationScheduler::shared().isBusy() && !timer_.isActive()) {
+        // What was painted while stopped says nothing of what changed now.
+        painted_ = false;
+        paintedAnimation_ = false;
         timer_.start();
     }
 }
 
+void FrameClock::framePainted(bool animated) {
+    painted_ = true;
+    paintedAnimation_ = paintedAnimation_ || animated;
+}
+
 void FrameClock::tick() {
     AnimationScheduler::shared().tick();
+    bool needed = framesNeeded();
+    painted_ = false;
+    paintedAnimation_ = false;
+    if (!needed) {
+        timer_.stop();
+        return;
+    }
     for (QWidget* window : windows_) {
         window->update();
     }
-    if (!AnimationScheduler::shared().isBusy()) {
-        timer_.stop();
+}
+
+bool FrameClock::framesNeeded() const {
+    const AnimationScheduler& scheduler = AnimationScheduler::shared();
+    if (scheduler.hasWaitingCompletions()) {
+        return true;
     }
+    if (!scheduler.isBusy()) {
+        return false;
+    }
+    bool anyShown =
+        std::any_of(windows_.begin(), windows_.end(), [](QWidget* window) { return window->isVisible(); });
+    // A shown window that has not painted since the last tick may still show the animation.
+    return anyShown && (!painted_ || paintedAnimation_);
 }
 
 } // namespace zkv::qt

@@ -94,6 +94,7 @@ void HostWindow::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), QColor(30, 30, 32));
     if (std::shared_ptr<NSWindow> window = window_.lock()) {
         compositor_.renderWindow(painter, *window, QSizeF(size()), devicePixelRatioF(), CACurrentMediaTime());
+        FrameClock::shared().framePainted(compositor_.drewAnimation());
     }
     if (isFrameless()) {
         paintTitleButtons(painter);

@@ -14,7 +14,8 @@ QImage convert(CGImageRef image) {
     int height = static_cast<int>(CGImageGetHeight(image));
     std::vector<std::uint8_t> rgba = zkv::cg::copyRGBA(image, zkv::cg::AlphaForm::Premultiplied);
     QImage wrapped(rgba.data(), width, height, width * 4, QImage::Format_RGBA8888_Premultiplied);
-    return wrapped.copy();
+    // The raster engine's own format: drawing it needs no conversion frame after frame.
+    return wrapped.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace

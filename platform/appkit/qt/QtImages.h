@@ -23,7 +23,7 @@ public:
     // the most recently drawn stays even when it alone is larger.
     explicit QtImages(std::size_t byteBudget) : byteBudget_(byteBudget) {}
 
-    // Premultiplied RGBA; a null image for null.
+    // Premultiplied ARGB32, the raster engine's own format; a null image for null.
     QImage imageOf(CGImageRef image);
 
     std::size_t bytes() const { return bytes_; }

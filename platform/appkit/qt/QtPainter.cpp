@@ -3,6 +3,7 @@
 #include "platform/appkit/PathGeometry.h"
 #include "platform/appkit/qt/QtFontBackend.h"
 #include "platform/appkit/qt/QtImages.h"
+#include "platform/appkit/qt/ShadowCache.h"
 
 #include <QLinearGradient>
 #include <QPainterPathStroker>
@@ -70,6 +71,32 @@ QPen penOf(const RGBA& color, const StrokeStyle& style) {
     return pen;
 }
 
+// The rectangle a path outlines when it is one, sides along the axes.
+std::optional<QRectF> rectangleOf(const PathElements& path) {
+    if (path.size() < 4 || path.size() > 5 || path[0].kind != PathElementKind::moveTo) {
+        return std::nullopt;
+    }
+    std::array<CGPoint, 4> corners{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (i > 0 && path[i].kind != PathElementKind::lineTo) {
+            return std::nullopt;
+        }
+        corners[i] = path[i].points[0];
+    }
+    if (path.size() == 5 && path[4].kind != PathElementKind::close) {
+        return std::nullopt;
+    }
+    // Each side runs along one axis: either the first side is horizontal or it is vertical.
+    bool horizontalFirst = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&
+                           corners[2].y == corners[3].y && corners[3].x == corners[0].x;
+    bool verticalFirst = corners[0].x == corners[1].x && corners[1].y == corners[2].y &&
+                         corners[2].x == corners[3].x && corners[3].y == corners[0].y;
+    if (!horizontalFirst && !verticalFirst) {
+        return std::nullopt;
+    }
+    return QRectF(QPointF(corners[0].x, corners[0].y), QPointF(corners[2].x, corners[2].y)).normalized();
+}
+
 } // namespace
 
 QPainterPath QtPainter::qtPath(const PathElements& path) {
@@ -129,6 +156,12 @@ void QtPainter::fillPath(const PathElements& path, const RGBA& color, bool evenO
     QPainterPath shape = qtPath(path);
     shape.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
     castShadow(shape);
+    // Backgrounds are rectangles, often window-sized: the raster engine fills those directly
+    // instead of scanning an outline.
+    if (std::optional<QRectF> rect = rectangleOf(path); rect && !painter_.transform().isRotating()) {
+        painter_.fillRect(*rect, qtColor(color));
+        return;
+    }
     painter_.fillPath(shape, qtColor(color));
 }
 
@@ -212,28 +245,32 @@ void QtPainter::castShadow(const QPainterPath& shape) {
         return;
     }
     const ShadowStyle& shadow = *shadow_;
-    QTransform world = painter_.worldTransform();
+    QPainterPath onSurface = painter_.worldTransform().map(shape);
     double margin = shadow.blurRadius + 2;
-    QRectF area = world.map(shape).boundingRect().adjusted(-margin, -margin, margin, margin);
+    QRectF area = onSurface.boundingRect().adjusted(-margin, -margin, margin, margin);
     QSize pixels((area.size() * pixelRatio_).toSize() + QSize(1, 1));
     if (pixels.width() <= 0 || pixels.height() <= 0 || pixels.width() * pixels.height() > 16'000'000) {
         return;
     }
-    QImage coverage(pixels, QImage::Format_ARGB32_Premultiplied);
-    coverage.setDevicePixelRatio(pixelRatio_);
-    coverage.fill(Qt::transparent);
-    {
-        QPainter p(&coverage);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(-area.topLeft());
-        p.setTransform(world, true);
-        p.fillPath(shape, qtColor(shadow.color));
-    }
-    int radius = static_cast<int>(std::lround(shadow.blurRadius * pixelRatio_ / 2));
-    for (int pass = 0; pass < 3 && radius > 0; ++pass) {
-        boxBlurPass(coverage, radius, true);
-        boxBlurPass(coverage, radius, false);
-    }
+    QColor color = qtColor(shadow.color);
+    QImage coverage =
+        ShadowCache::shared().blurred(onSurface, color.rgba(), shadow.blurRadius, pixelRatio_, [&] {
+            QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+            picture.setDevicePixelRatio(pixelRatio_);
+            picture.fill(Qt::transparent);
+            {
+                QPainter p(&picture);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.translate(-area.topLeft());
+                p.fillPath(onSurface, color);
+            }
+            int radius = static_cast<int>(std::lround(shadow.blurRadius * pixelRatio_ / 2));
+            for (int pass = 0; pass < 3 && radius > 0; ++pass) {
+                boxBlurPass(picture, radius, true);
+                boxBlurPass(picture, radius, false);
+            }
+            return picture;
+        });
     painter_.save();
     painter_.resetTransform();
     // The offset is in unflipped units whatever the drawing's own coordinates: up is up.

@@ -1,5 +1,5 @@
 // The drawing surface of views and layers over a QPainter. Shadows are drawn by blurring the
-// shape's coverage in an image of its own beneath the shape.
+// shape's coverage in an image of its own beneath the shape (kept by ShadowCache).
 #pragma once
 
 #include "platform/appkit/Painter.h"

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QScreen>
+#include <QThreadPool>
 #include <QUrl>
 #include <cassert>
 
@@ -18,6 +19,10 @@ namespace zkv::qt {
 
 PlatformServices QtPlatformServices::make(const std::string& mainNibName) {
     assert(QApplication::instance() != nullptr);
+    // Qt's raster engine hands large fills to its global thread pool. While conversions keep
+    // every core busy, waiting for those threads costs several times what they save, and the
+    // conversion screen's animation stutters: the painting thread fills on its own.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     PlatformServices services;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect geometry = screen->geometry();

@@ -17,6 +17,7 @@ public:
     QtPlatformServices() = delete;
 
     // Needs the QApplication; what it makes must be uninstalled before the QApplication goes.
+    // Also keeps Qt's own thread pool to one thread (see the frame budget in ARCHITECTURE.md).
     // `mainNibName` is the application's main interface file.
     static PlatformServices make(const std::string& mainNibName = "MainMenu");
 };

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <fontconfig/fontconfig.h>
+#include <map>
 #include <mutex>
+#include <tuple>
 #include <utility>
 
 namespace zkv {
@@ -86,8 +88,20 @@ FontRequest FontResolver::parsePostScriptName(std::string_view name) {
 
 FontDescriptor FontResolver::resolve(const FontRequest& request, double pointSize) {
     std::lock_guard<std::mutex> guard(fontconfigLock());
-    FontDescriptor font;
+    // Views make their fonts as they draw, every frame: each face is matched once.
+    static std::map<std::tuple<std::string, int, bool>, FontDescriptor> matched;
+    auto key = std::make_tuple(request.family, request.weight, request.italic);
+    auto found = matched.find(key);
+    if (found == matched.end()) {
+        found = matched.emplace(key, match(request)).first;
+    }
+    FontDescriptor font = found->second;
     font.pointSize = pointSize;
+    return font;
+}
+
+FontDescriptor FontResolver::match(const FontRequest& request) {
+    FontDescriptor font;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, fontconfigWeight(request.weight));

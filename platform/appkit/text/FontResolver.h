@@ -24,6 +24,10 @@ public:
     // The best installed face; its family may be a metric-compatible stand-in (Nimbus Sans for
     // Helvetica). Empty family and file when fontconfig finds nothing at all.
     static FontDescriptor resolve(const FontRequest& request, double pointSize);
+
+private:
+    // Asks fontconfig, under its lock; the point size is left to the caller.
+    static FontDescriptor match(const FontRequest& request);
 };
 
 } // namespace zkv

@@ -143,6 +143,26 @@ TEST_F(CompositorTest, ViewAtHalfAlphaBlendsAsOnePicture) {
     EXPECT_LT(at(image, 75, 225).red(), 5);
 }
 
+// A fade draws only the part of the surface its subtree reaches; what lies outside the faded
+// view's bounds (a subview placed beyond them, a sublayer's wide stroke) is part of it too.
+TEST_F(CompositorTest, AFadedSubtreeShowsWhatReachesBeyondItsBounds) {
+    auto view = NSView::initWithFrame(NSMakeRect(100, 100, 50, 50));
+    view->setWantsLayer(true);
+    auto outside = NSView::initWithFrame(NSMakeRect(-90, -90, 40, 40));
+    outside->setWantsLayer(true);
+    outside->layer()->setBackgroundColor(NSColor::whiteColor()->CGColor());
+    view->addSubview(outside);
+    view->layer()->addSublayer(ring(CGRectMake(100, 100, 60, 60), 6, NSColor::whiteColor()));
+    view->setAlphaValue(0.5);
+    window->contentView()->addSubview(view);
+    for (int frame = 0; frame < 2; ++frame) { // the second frame reuses the first one's picture
+        QImage image = render(2);
+        EXPECT_NEAR(at(image, 30, 30).red(), 128, 3) << frame;   // the subview, 70 points off
+        EXPECT_NEAR(at(image, 260, 230).red(), 128, 3) << frame; // the ring's right-hand side
+        EXPECT_LT(at(image, 80, 80).red(), 5) << frame;          // and nothing between
+    }
+}
+
 TEST_F(CompositorTest, AlphaFadeShowsThePresentedValue) {
     auto view = layerView();
     view->layer()->setBackgroundColor(NSColor::whiteColor()->CGColor());

@@ -1,0 +1,156 @@
+// frame_bench: the cost of one animation frame of a cross-fade between two conversion-like
+// screens (the demo scene: rasterised rings, a rotating loop, an arc, a shadowed bezel and texts),
+// rendered offscreen at device pixel ratio 2 into one reused backing image, as a window repaints.
+//
+//     frame_bench [--frames N] [--runs N]
+//
+// Each run fades the first scene's artwork and title out while the second scene's fade in, over
+// N frames of 1/60 s on the manual animation clock, and prints the milliseconds per frame: the
+// best frame, the median and the mean, and the processor time per frame of all the process's
+// threads (Qt's raster engine fills large areas on a pool), which a busy machine disturbs less.
+// The last line is the best run's median, the figure to keep under the frame budget (8 ms for
+// 60 frames a second with room to spare).
+#include "examples/appkit_demo/DemoScene.h"
+#include "platform/appkit/NSAnimationContext.h"
+#include "platform/appkit/ViewAnimator.h"
+#include "platform/appkit/qt/Compositor.h"
+#include "platform/appkit/qt/QtPlatformServices.h"
+#include "platform/quartzcore/AnimationClock.h"
+#include "platform/quartzcore/AnimationScheduler.h"
+#include "platform/quartzcore/CABase.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+constexpr double kPixelRatio = 2;
+constexpr double kFrameSeconds = 1.0 / 60;
+
+struct Options {
+    int frames = 120;
+    int runs = 5;
+};
+
+bool parseOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
+            options.frames = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--runs") == 0 && hasValue) {
+            options.runs = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: frame_bench [--frames N] [--runs N]\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The second scene's screen, moved into the first one's window to come in over it.
+std::vector<std::shared_ptr<NSView>> takeScreen(NSWindow& from, NSView& into) {
+    std::vector<std::shared_ptr<NSView>> screen(from.contentView()->subviews().begin() + 2,
+                                                from.contentView()->subviews().end());
+    for (const std::shared_ptr<NSView>& view : screen) {
+        view->removeFromSuperview();
+        view->setAlphaValue(0);
+        into.addSubview(view);
+    }
+    return screen;
+}
+
+struct Figures {
+    double best;
+    double median;
+    double mean;
+    double processor; // mean processor time of all threads
+};
+
+double processorMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+Figures runFade(int frames) {
+    zkv::demo::DemoScene outgoing = zkv::demo::DemoScene::make();
+    zkv::demo::DemoScene incoming = zkv::demo::DemoScene::make();
+    NSView& content = *outgoing.window->contentView();
+    // Backdrop, tint, then the screen: the artwork and the title.
+    std::vector<std::shared_ptr<NSView>> leaving(content.subviews().begin() + 2, content.subviews().end());
+    std::vector<std::shared_ptr<NSView>> coming = takeScreen(*incoming.window, content);
+
+    NSSize size = outgoing.window->frame().size;
+    QImage backing(
+        QSize(static_cast<int>(size.width * kPixelRatio), static_cast<int>(size.height * kPixelRatio)),
+        QImage::Format_ARGB32_Premultiplied);
+    backing.setDevicePixelRatio(kPixelRatio);
+    zkv::qt::Compositor compositor;
+    auto render = [&] {
+        QPainter painter(&backing);
+        painter.fillRect(QRectF(0, 0, size.width, size.height), QColor(30, 30, 32));
+        compositor.renderWindow(painter, *outgoing.window, QSizeF(size.width, size.height), kPixelRatio,
+                                CACurrentMediaTime());
+    };
+    render(); // the first frame builds the caches a window has before a fade starts
+
+    NSAnimationContext::runAnimationGroup([&](const std::shared_ptr<NSAnimationContext>& context) {
+        context->setDuration(frames * kFrameSeconds);
+        for (const std::shared_ptr<NSView>& view : leaving) {
+            view->animator()->setAlphaValue(0);
+        }
+        for (const std::shared_ptr<NSView>& view : coming) {
+            view->animator()->setAlphaValue(1);
+        }
+    });
+    std::vector<double> milliseconds;
+    double processorStart = processorMilliseconds();
+    for (int frame = 0; frame < frames; ++frame) {
+        zkv::AnimationClock::advance(kFrameSeconds);
+        auto start = std::chrono::steady_clock::now();
+        zkv::AnimationScheduler::shared().tick();
+        render();
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    double processor = (processorMilliseconds() - processorStart) / frames;
+    std::sort(milliseconds.begin(), milliseconds.end());
+    double sum = std::accumulate(milliseconds.begin(), milliseconds.end(), 0.0);
+    return Figures{milliseconds.front(), milliseconds[milliseconds.size() / 2], sum / milliseconds.size(),
+                   processor};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!parseOptions(argc, argv, options)) {
+        return 2;
+    }
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication application(argc, argv);
+    // Qt's fonts measure the texts, as in the application.
+    zkv::PlatformServices::Scope services(zkv::qt::QtPlatformServices::make());
+    zkv::AnimationClock::useManualTime();
+    double bestMedian = 1e9;
+    for (int run = 0; run < options.runs; ++run) {
+        Figures figures = runFade(options.frames);
+        std::printf("run %d: %d frames, best %.2f ms, median %.2f ms, mean %.2f ms per frame; processor "
+                    "%.2f ms per frame\n",
+                    run + 1, options.frames, figures.best, figures.median, figures.mean, figures.processor);
+        bestMedian = std::min(bestMedian, figures.median);
+    }
+    std::printf("cross-fade at pixel ratio %.0f: %.2f ms per frame (best run's median)\n", kPixelRatio,
+                bestMedian);
+    return 0;
+}
