@@ -1,4 +1,4 @@
-// What the tests of the conversion screen's artwork views share: a shape layer's path as points,
+// What the tests of the conversion screen's artwork and its paths share: a path's elements,
 // and the angle the endless turn has reached.
 #pragma once
 
@@ -13,15 +13,18 @@ namespace zkv::test {
 
 struct PathElement {
     CGPathElementType type;
-    CGPoint end; // the last point of the element; (0, 0) for a close
+    std::vector<CGPoint> points; // as the path lists them: a curve's two control points, then its end
+    CGPoint end() const { return points.empty() ? CGPointZero : points.back(); }
 };
 
 inline std::vector<PathElement> pathElements(CGPathRef path) {
     std::vector<PathElement> elements;
     CGPathApplyWithBlock(path, [&elements](const CGPathElement* element) {
-        std::size_t last = element->type == kCGPathElementAddCurveToPoint ? 2 : 0;
-        CGPoint end = element->type == kCGPathElementCloseSubpath ? CGPointZero : element->points[last];
-        elements.push_back({element->type, end});
+        std::size_t count = element->type == kCGPathElementAddCurveToPoint       ? 3
+                            : element->type == kCGPathElementAddQuadCurveToPoint ? 2
+                            : element->type == kCGPathElementCloseSubpath        ? 0
+                                                                                 : 1;
+        elements.push_back({element->type, std::vector<CGPoint>(element->points, element->points + count)});
     });
     return elements;
 }

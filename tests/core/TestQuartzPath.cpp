@@ -1,25 +1,13 @@
 #include "Core/Classes/QuartzPath.h"
+#include "tests/core/TestArtworkSupport.h"
 
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
-struct Element {
-    CGPathElementType type;
-    std::vector<CGPoint> points;
-};
-
-std::vector<Element> elementsOf(CGPathRef path) {
-    std::vector<Element> elements;
-    CGPathApplyWithBlock(path, [&elements](const CGPathElement* element) {
-        std::size_t count = element->type == kCGPathElementAddCurveToPoint ? 3
-                            : element->type == kCGPathElementCloseSubpath  ? 0
-                                                                           : 1;
-        elements.push_back({element->type, std::vector<CGPoint>(element->points, element->points + count)});
-    });
-    return elements;
-}
+using zkv::test::PathElement;
+using zkv::test::pathElements;
 
 bool same(CGPoint a, CGPoint b) {
     return a.x == b.x && a.y == b.y;
@@ -36,7 +24,7 @@ TEST(QuartzPath, AnOpenPathStaysOpenWithTheSamePoints) {
     source->moveToPoint(NSMakePoint(12, 472));
     source->lineToPoint(NSMakePoint(438, 472.5));
     CGMutablePathRef path = zkv::quartzPath(*source);
-    std::vector<Element> elements = elementsOf(path);
+    std::vector<PathElement> elements = pathElements(path);
     CGPathRelease(path);
     ASSERT_EQ(elements.size(), 2U);
     EXPECT_EQ(elements[0].type, kCGPathElementMoveToPoint);
@@ -48,7 +36,7 @@ TEST(QuartzPath, AnOpenPathStaysOpenWithTheSamePoints) {
 TEST(QuartzPath, AnOvalKeepsItsCurvesInOrderAndItsClose) {
     auto oval = NSBezierPath::bezierPathWithOvalInRect(NSMakeRect(95, 144.5, 260, 260));
     CGMutablePathRef path = zkv::quartzPath(*oval);
-    std::vector<Element> elements = elementsOf(path);
+    std::vector<PathElement> elements = pathElements(path);
     CGRect box = CGPathGetBoundingBox(path);
     CGPathRelease(path);
     EXPECT_NEAR(CGRectGetMidX(box), 225, 1e-9);

@@ -26,8 +26,8 @@ TEST(ZKVAnimatedArrowNSView, AnInvisibleArrowOverTheCircleAtPosition75) {
     ASSERT_EQ(elements.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(elements[i].type, expected[i].first) << i;
-        EXPECT_DOUBLE_EQ(elements[i].end.x, expected[i].second.x) << i;
-        EXPECT_DOUBLE_EQ(elements[i].end.y, expected[i].second.y) << i;
+        EXPECT_DOUBLE_EQ(elements[i].end().x, expected[i].second.x) << i;
+        EXPECT_DOUBLE_EQ(elements[i].end().y, expected[i].second.y) << i;
     }
 }
 

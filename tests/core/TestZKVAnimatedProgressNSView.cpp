@@ -28,10 +28,10 @@ TEST(ZKVAnimatedProgressNSView, TwoEmptyWhiteHalfCirclesThatTurnInStep) {
         std::vector<zkv::test::PathElement> elements = zkv::test::pathElements(arc->path());
         ASSERT_FALSE(elements.empty());
         EXPECT_EQ(elements.front().type, kCGPathElementMoveToPoint);
-        EXPECT_NEAR(elements.front().end.x, starts[i].x, 1e-9);
-        EXPECT_NEAR(elements.front().end.y, starts[i].y, 1e-9);
-        EXPECT_NEAR(elements.back().end.x, ends[i].x, 1e-9);
-        EXPECT_NEAR(elements.back().end.y, ends[i].y, 1e-9);
+        EXPECT_NEAR(elements.front().end().x, starts[i].x, 1e-9);
+        EXPECT_NEAR(elements.front().end().y, starts[i].y, 1e-9);
+        EXPECT_NEAR(elements.back().end().x, ends[i].x, 1e-9);
+        EXPECT_NEAR(elements.back().end().y, ends[i].y, 1e-9);
         EXPECT_NE(elements.back().type, kCGPathElementCloseSubpath);
         CGRect box = CGPathGetBoundingBox(arc->path());
         EXPECT_NEAR(i == 0 ? CGRectGetMaxY(box) : CGRectGetMinY(box), extremes[i], 1e-6);

@@ -213,19 +213,30 @@ TEST_F(ConversionScreenPixelsTest, TheRingsShowAtTheirOpacityAndFadeOutwards) {
     EXPECT_LE(brightest(26), 1) << "rings past the 24th never show";
 }
 
-TEST_F(ConversionScreenPixelsTest, TheHeaderIsDrawnInsideItsBox) {
-    std::shared_ptr<NSTextField> header = screen->headerLabel();
-    NSRect box = header->convertRectToView(header->bounds(), nullptr);
-    int lit = 0;
-    for (double x = box.origin.x; x < CGRectGetMaxX(box); x += 0.5) {
-        for (double y = box.origin.y; y < CGRectGetMaxY(box); y += 0.5) {
-            lit += at(NSMakePoint(x, y)).red() > 200 ? 1 : 0;
+TEST_F(ConversionScreenPixelsTest, TheWhiteTextsAreDrawnInsideTheirBoxes) {
+    struct Case {
+        const char* what;
+        std::shared_ptr<NSView> view;
+        int letters; // white device pixels at the least
+    };
+    const Case cases[] = {
+        {"DROP PHOTOS HERE", screen->headerLabel(), 500},
+        {"QIRVO HEIC Converter", screen->appTitle(), 400},
+        {"QIRVO 2, white in Helvetica-Bold 24", screen->qirvoBtn(), 400},
+    };
+    for (const Case& each : cases) {
+        NSRect box = each.view->convertRectToView(each.view->bounds(), nullptr);
+        int lit = 0;
+        for (double x = box.origin.x; x < CGRectGetMaxX(box); x += 0.5) {
+            for (double y = box.origin.y; y < CGRectGetMaxY(box); y += 0.5) {
+                lit += at(NSMakePoint(x, y)).red() > 200 ? 1 : 0;
+            }
         }
-    }
-    EXPECT_GT(lit, 500) << "white letters of DROP PHOTOS HERE";
-    // Nothing white just outside it, left and right, on the text's line.
-    for (double x : {box.origin.x - 6, CGRectGetMaxX(box) + 6}) {
-        EXPECT_LT(at(NSMakePoint(x, CGRectGetMidY(box))).red(), 200);
+        EXPECT_GT(lit, each.letters) << each.what;
+        // Nothing white just outside, left and right, on the text's line: the text fits its box.
+        for (double x : {box.origin.x - 4, CGRectGetMaxX(box) + 4}) {
+            EXPECT_LT(at(NSMakePoint(x, CGRectGetMidY(box))).red(), 200) << each.what;
+        }
     }
 }
 
