@@ -1,19 +1,9 @@
 #include "Core/Classes/ZKVDropAreaNSView.h"
 
 #include "Core/Classes/FatalError.h"
+#include "Core/Classes/LowerCased.h"
 
 #include <algorithm>
-#include <cctype>
-
-namespace {
-
-std::string lowerCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-} // namespace
 
 std::shared_ptr<ZKVDropAreaNSView> ZKVDropAreaNSView::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
     return construct<ZKVDropAreaNSView>(coder);
@@ -53,7 +43,7 @@ bool ZKVDropAreaNSView::checkExtension(const std::shared_ptr<NSDraggingInfo>& in
         return false;
     }
     return std::all_of(paths->begin(), paths->end(), [this](const std::string& path) {
-        std::string extension = lowerCased(NSURL::fileURLWithPath(path)->pathExtension());
+        std::string extension = zkv::lowerCased(NSURL::fileURLWithPath(path)->pathExtension());
         return std::find(allowFileExtensions_.begin(), allowFileExtensions_.end(), extension) !=
                allowFileExtensions_.end();
     });

@@ -1,5 +1,6 @@
 #include "Core/View/ZKVThumbsViewController.h"
 
+#include "Core/Classes/LowerCased.h"
 #include "Core/Classes/QuartzPath.h"
 #include "Core/Classes/ZKVRouter.h"
 #include "Core/View/ZKVCircleViewController.h"
@@ -13,7 +14,6 @@
 #include "platform/quartzcore/CAShapeLayer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iostream>
 
 namespace {
@@ -21,12 +21,6 @@ namespace {
 const NSUserInterfaceItemIdentifier& thumbsViewItemIdentifier() {
     static const NSUserInterfaceItemIdentifier identifier("ThumbsViewItem");
     return identifier;
-}
-
-std::string lowerCased(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 // The source file of a JPEG or PNG photo, the record's own image, or the temporary thumbnail of a
@@ -232,7 +226,7 @@ void ZKVThumbsViewController::backBtnAction() {
 
 void ZKVThumbsViewController::convertBtnAction() {
     ZKVDataList records = imagesData().value_or(ZKVDataList{});
-    std::string format = lowerCased(formatSelection()->titleOfSelectedItem());
+    std::string format = zkv::lowerCased(formatSelection()->titleOfSelectedItem());
     for (const std::shared_ptr<ZKVData>& record : records) {
         record->setFormat(format);
     }
