@@ -180,13 +180,14 @@ TEST(NSNib, ViewControllersLoadTheirViewFromTheFileOfTheirNibName) {
 }
 
 TEST(NSNib, AControllerKeepsTheOtherTopLevelObjectsOfItsFile) {
-    NSNib::installLoaders();
+    zkv::PlatformServices services;
+    services.nibLoader = NSNib::viewControllerLoader();
+    zkv::PlatformServices::Scope installed(std::move(services));
     auto owner = TestScreenController::init("TestScreenWithSpare");
     ASSERT_TRUE(owner->view());
     // Only the controller holds the spare button; its weak outlet still reaches it.
     ASSERT_TRUE(owner->go());
     EXPECT_EQ(owner->go()->title(), "Spare");
-    NSViewController::setNibLoader(nullptr);
 }
 
 TEST(NSNib, KeyedObjectsBecomeArchiveValuesAndChildrenJoinTheirParent) {
