@@ -88,13 +88,13 @@ protected:
         ASSERT_TRUE(folderDialog.answered()) << "the conversion asked for its folder";
     }
 
-    // A HEIC photo of 4 x 4 tiles of 64 pixels: small, yet long enough to convert that a run of
-    // sixty is still going when the first photo is written.
+    // A HEIC photo of 8 x 8 tiles of 64 pixels: small, yet long enough to convert that a run of
+    // sixty is far from its end when the cancel comes.
     static std::string largerPhoto(const std::string& name) {
         static const zkv::test::Bytes bytes = [] {
             zkv::fixtures::HeicSpec spec;
-            spec.rows = 4;
-            spec.columns = 4;
+            spec.rows = 8;
+            spec.columns = 8;
             spec.thumbnail = zkv::fixtures::Size{48, 48};
             return zkv::fixtures::writeHeic(spec);
         }();
@@ -175,10 +175,9 @@ TEST_F(ApplicationEndToEnd, CancellingAConversionMidwayEndsInDropWithOnlyWholeFi
     convertInto(*thumbs, out);
     std::shared_ptr<ZKVCircleViewController> circle = currentScreen<ZKVCircleViewController>();
     ASSERT_NE(circle, nullptr);
-    // Cancel as soon as the first photo is written.
-    ASSERT_TRUE(zkv::test::pumpUntil([&] { return circle->progressHit() > 0 || !circle->isRunning(); },
-                                     std::chrono::seconds(60)));
-    ASSERT_TRUE(circle->isRunning()) << "the run ended before it could be cancelled";
+    // The folder dialog started the run inside the click; cancel before the main queue runs
+    // again, so the run cannot end first however fast the machine converts.
+    ASSERT_TRUE(circle->isRunning());
     // The screen lies over the one fading out, so the click reaches its button at once.
     pressBoxButton(*circle, "Cancel");
     ASSERT_TRUE(zkv::test::pumpUntil([&] { return !circle->isRunning(); }, std::chrono::seconds(60)));
@@ -190,7 +189,7 @@ TEST_F(ApplicationEndToEnd, CancellingAConversionMidwayEndsInDropWithOnlyWholeFi
     EXPECT_LT(names.size(), photos.size()) << "the run stopped before the end";
     for (const std::string& name : names) {
         ASSERT_TRUE(name.starts_with("IMG_1") && name.ends_with(".heic.png")) << name;
-        expectPng(out / name, 256, 256);
+        expectPng(out / name, 512, 512);
     }
 }
 

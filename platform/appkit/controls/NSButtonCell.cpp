@@ -189,9 +189,13 @@ NSRect NSButtonCell::drawTitleWithFrameInView(const std::shared_ptr<NSAttributed
     if (!title || title->length() == 0) {
         return NSRect{frame.origin, NSZeroSize};
     }
+    // The text system keeps a line fragment padding on either side, so a left-aligned title does
+    // not touch the bezel it sits in; centred titles stay where they were.
+    constexpr CGFloat lineFragmentPadding = 2;
     NSSize size = title->size();
-    NSRect rect = NSMakeRect(frame.origin.x, frame.origin.y + (frame.size.height - size.height) / 2,
-                             frame.size.width, size.height);
+    NSRect rect = NSMakeRect(frame.origin.x + lineFragmentPadding,
+                             frame.origin.y + (frame.size.height - size.height) / 2,
+                             std::max<CGFloat>(0, frame.size.width - 2 * lineFragmentPadding), size.height);
     title->drawInRect(rect);
     return rect;
 }
