@@ -1,6 +1,6 @@
 // frame_bench: the cost of one animation frame of a cross-fade between two conversion-like
 // screens (the demo scene: rasterised rings, a rotating loop, an arc, a shadowed bezel and texts),
-// rendered offscreen at device pixel ratio 2 into one reused backing image, as a window repaints.
+// painted offscreen at device pixel ratio 2 by the frame painter, as a window repaints.
 //
 //     frame_bench [--frames N] [--runs N]
 //
@@ -13,14 +13,13 @@
 #include "examples/appkit_demo/DemoScene.h"
 #include "platform/appkit/NSAnimationContext.h"
 #include "platform/appkit/ViewAnimator.h"
-#include "platform/appkit/qt/Compositor.h"
+#include "platform/appkit/qt/FramePainter.h"
 #include "platform/appkit/qt/QtPlatformServices.h"
 #include "platform/quartzcore/AnimationClock.h"
 #include "platform/quartzcore/AnimationScheduler.h"
 #include "platform/quartzcore/CABase.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -89,16 +88,9 @@ Figures runFade(int frames) {
     std::vector<std::shared_ptr<NSView>> coming = takeScreen(*incoming.window, content);
 
     NSSize size = outgoing.window->frame().size;
-    QImage backing(
-        QSize(static_cast<int>(size.width * kPixelRatio), static_cast<int>(size.height * kPixelRatio)),
-        QImage::Format_ARGB32_Premultiplied);
-    backing.setDevicePixelRatio(kPixelRatio);
-    zkv::qt::Compositor compositor;
+    zkv::qt::FramePainter painter;
     auto render = [&] {
-        QPainter painter(&backing);
-        painter.fillRect(QRectF(0, 0, size.width, size.height), QColor(30, 30, 32));
-        compositor.renderWindow(painter, *outgoing.window, QSizeF(size.width, size.height), kPixelRatio,
-                                CACurrentMediaTime());
+        painter.paint(outgoing.window.get(), QSizeF(size.width, size.height), kPixelRatio, CACurrentMediaTime());
     };
     render(); // the first frame builds the caches a window has before a fade starts
 

@@ -157,10 +157,25 @@ void dispatch_group_notify(const dispatch_group_t& group, dispatch_queue_t queue
 
 namespace zkv::dispatch {
 
+namespace {
+
+thread_local bool worksForMainThread = false;
+
+} // namespace
+
 bool isMainThread() {
-    // A system call once per thread: a thread's answer never changes.
+    // A system call once per thread: a thread's own answer never changes.
     thread_local const bool isMain = ::gettid() == ::getpid();
-    return isMain;
+    return isMain || worksForMainThread;
+}
+
+LentMainThread::LentMainThread() {
+    assert(!isMainThread() && "the main thread is lent to another thread, not to itself");
+    worksForMainThread = true;
+}
+
+LentMainThread::~LentMainThread() {
+    worksForMainThread = false;
 }
 
 void setMainQueueWakeup(std::function<void()> wakeup) {

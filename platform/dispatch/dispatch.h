@@ -84,8 +84,21 @@ void dispatch_group_notify(const dispatch_group_t& group, dispatch_queue_t queue
 
 namespace zkv::dispatch {
 
-// Whether the calling thread is the main thread (the process's initial thread).
+// Whether the calling thread is the main thread (the process's initial thread), or works for
+// it under a `LentMainThread`.
 bool isMainThread();
+
+// While one lives on a thread, that thread counts as the main thread: the main thread hands it
+// work that must run elsewhere (a frame painted on the window system's own thread) and waits,
+// blocked, until it is done, so the two never run main-thread work at once. The waiting must
+// be a synchronisation the lent thread's start and end happen after and before.
+class LentMainThread {
+public:
+    LentMainThread();
+    ~LentMainThread();
+    LentMainThread(const LentMainThread&) = delete;
+    LentMainThread& operator=(const LentMainThread&) = delete;
+};
 
 // Layers, views, transactions and the display link belong to the main thread: their entries
 // call this, which asserts in debug builds and is nothing in release builds.

@@ -220,4 +220,23 @@ TEST(GlobalQueueTest, AHigherClassDoesNotWaitForEveryThreadBusyWithALowerOne) {
     EXPECT_TRUE(sameClassRan);
 }
 
+TEST(LentMainThreadTest, TheBorrowingThreadCountsAsMainOnlyWhileItHoldsTheLoan) {
+    bool before = true;
+    bool during = false;
+    bool after = true;
+    std::thread([&] {
+        before = zkv::dispatch::isMainThread();
+        {
+            zkv::dispatch::LentMainThread lent;
+            during = zkv::dispatch::isMainThread();
+            zkv::dispatch::assertMainThread();
+        }
+        after = zkv::dispatch::isMainThread();
+    }).join();
+    EXPECT_FALSE(before);
+    EXPECT_TRUE(during);
+    EXPECT_FALSE(after);
+    EXPECT_TRUE(zkv::dispatch::isMainThread());
+}
+
 } // namespace

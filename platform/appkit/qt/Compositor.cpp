@@ -2,6 +2,7 @@
 
 #include "platform/appkit/NSGraphicsContext.h"
 #include "platform/appkit/PathGeometry.h"
+#include "platform/appkit/qt/ImageBlits.h"
 #include "platform/appkit/qt/QtPainter.h"
 
 #include <algorithm>
@@ -215,7 +216,8 @@ void Compositor::drawRasterized(QPainter& painter, CALayer& layer) {
     // The bitmap's top row belongs at the box's greatest y.
     painter.translate(0, CGRectGetMinY(box) + CGRectGetMaxY(box));
     painter.scale(1, -1);
-    painter.drawImage(QRectF(box.origin.x, box.origin.y, box.size.width, box.size.height), entry.image);
+    drawImageFitted(painter, QRectF(box.origin.x, box.origin.y, box.size.width, box.size.height), entry.image,
+                    QRectF(entry.image.rect()));
     painter.restore();
 }
 
@@ -257,12 +259,10 @@ void Compositor::drawFaded(QPainter& painter, double alpha, CGRect box,
     }
     QRectF area(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio);
     QImage& picture = scratchImage(fadeDepth_, surfacePixels, ratio);
+    clearPixels(picture, pixels);
     ++fadeDepth_;
     {
         QPainter faded(&picture);
-        faded.setCompositionMode(QPainter::CompositionMode_Source);
-        faded.fillRect(area, Qt::transparent);
-        faded.setCompositionMode(QPainter::CompositionMode_SourceOver);
         faded.setClipRect(area);
         faded.setRenderHints(painter.renderHints());
         faded.setTransform(painter.worldTransform());
@@ -272,7 +272,7 @@ void Compositor::drawFaded(QPainter& painter, double alpha, CGRect box,
     painter.save();
     painter.resetTransform();
     painter.setOpacity(painter.opacity() * alpha);
-    painter.drawImage(area, picture, QRectF(pixels));
+    drawImageFitted(painter, area, picture, QRectF(pixels));
     painter.restore();
 }
 

@@ -89,12 +89,12 @@ bool HostWindow::event(QEvent* event) {
 }
 
 void HostWindow::paintEvent(QPaintEvent*) {
+    std::shared_ptr<NSWindow> window = window_.lock();
+    const QImage& frame = framePainter_.paint(window.get(), QSizeF(size()), devicePixelRatioF(), CACurrentMediaTime());
     QPainter painter(this);
-    // Under everything: the dark desktop the original's translucent window shows.
-    painter.fillRect(rect(), QColor(30, 30, 32));
-    if (std::shared_ptr<NSWindow> window = window_.lock()) {
-        compositor_.renderWindow(painter, *window, QSizeF(size()), devicePixelRatioF(), CACurrentMediaTime());
-        FrameClock::shared().framePainted(compositor_.drewAnimation());
+    painter.drawImage(QPointF(0, 0), frame);
+    if (window) {
+        FrameClock::shared().framePainted(framePainter_.compositor().drewAnimation());
     }
     if (isFrameless()) {
         paintTitleButtons(painter);

@@ -1,4 +1,4 @@
-// The Qt window of one NSWindow: paints the window's views and layers through the compositor at
+// The Qt window of one NSWindow: paints the window's views and layers through the frame painter at
 // the screen's pixel ratio. A window with a transparent title bar and a hidden title has no
 // system frame: the top strip of the content drags it, and three buttons at its left close,
 // minimise and zoom it, as the original's title bar does.
@@ -6,7 +6,7 @@
 
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/WindowHost.h"
-#include "platform/appkit/qt/Compositor.h"
+#include "platform/appkit/qt/FramePainter.h"
 
 #include <QWidget>
 #include <memory>
@@ -47,7 +47,7 @@ private:
     void paintTitleButtons(QPainter& painter);
 
     std::weak_ptr<NSWindow> window_;
-    Compositor compositor_;
+    FramePainter framePainter_;
 };
 
 } // namespace zkv::qt

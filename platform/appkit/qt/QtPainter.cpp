@@ -1,6 +1,7 @@
 #include "platform/appkit/qt/QtPainter.h"
 
 #include "platform/appkit/PathGeometry.h"
+#include "platform/appkit/qt/ImageBlits.h"
 #include "platform/appkit/qt/QtFontBackend.h"
 #include "platform/appkit/qt/QtImages.h"
 #include "platform/appkit/qt/ShadowCache.h"
@@ -223,7 +224,7 @@ void QtPainter::drawImage(CGImageRef image, CGRect destination, CGRect source,
         painter_.translate(0, to.top() + to.bottom());
         painter_.scale(1, -1);
     }
-    painter_.drawImage(to, picture, from);
+    drawImageFitted(painter_, to, picture, from);
     painter_.restore();
 }
 

@@ -1,0 +1,74 @@
+#include "platform/appkit/qt/FramePainter.h"
+
+#include "platform/dispatch/dispatch.h"
+
+#include <QPainter>
+#include <QThread>
+#include <QThreadPool>
+#include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+
+namespace zkv::qt {
+
+namespace {
+
+// Runs `work` on a thread of Qt's global pool, which acts as the main thread meanwhile, and
+// returns when it is done; at once where there is no pool or the caller is already in it.
+void runOnRasterPool(const std::function<void()>& work) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool == nullptr || pool->contains(QThread::currentThread())) {
+        work();
+        return;
+    }
+    // Handed over under the standard library's own mutex, which the thread sanitizer sees
+    // (Qt's pool is not instrumented): the work starts after the waiter releases it.
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::exception_ptr failure;
+    std::unique_lock waiting(mutex);
+    pool->start([&] {
+        {
+            std::lock_guard started(mutex);
+        }
+        try {
+            zkv::dispatch::LentMainThread lent;
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        std::lock_guard ended(mutex);
+        done = true;
+        finished.notify_one();
+    });
+    finished.wait(waiting, [&] { return done; });
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+} // namespace
+
+const QImage& FramePainter::paint(NSWindow* window, QSizeF size, double pixelRatio, CFTimeInterval now) {
+    zkv::dispatch::assertMainThread();
+    QSize pixels(static_cast<int>(std::ceil(size.width() * pixelRatio)),
+                 static_cast<int>(std::ceil(size.height() * pixelRatio)));
+    if (frame_.size() != pixels) {
+        frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    }
+    frame_.setDevicePixelRatio(pixelRatio);
+    runOnRasterPool([&] { paintFrame(window, size, pixelRatio, now); });
+    return frame_;
+}
+
+void FramePainter::paintFrame(NSWindow* window, QSizeF size, double pixelRatio, CFTimeInterval now) {
+    QPainter painter(&frame_);
+    painter.fillRect(QRectF(QPointF(0, 0), size), kDesktop);
+    if (window != nullptr) {
+        compositor_.renderWindow(painter, *window, size, pixelRatio, now);
+    }
+}
+
+} // namespace zkv::qt

@@ -1,0 +1,45 @@
+#include "platform/appkit/qt/ImageBlits.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace zkv::qt {
+
+namespace {
+
+bool isWhole(double value) {
+    return std::abs(value - std::round(value)) < 1e-6;
+}
+
+bool landsPixelForPixel(const QPainter& painter, const QRectF& target, const QRectF& source) {
+    QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale) {
+        return false;
+    }
+    QRectF onDevice = toDevice.mapRect(target);
+    return isWhole(onDevice.left()) && isWhole(onDevice.top()) && isWhole(source.left()) &&
+           isWhole(source.top()) && std::abs(onDevice.width() - source.width()) < 1e-6 &&
+           std::abs(onDevice.height() - source.height()) < 1e-6;
+}
+
+} // namespace
+
+void drawImageFitted(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source) {
+    bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth && !landsPixelForPixel(painter, target, source));
+    painter.drawImage(target, image, source);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+}
+
+void clearPixels(QImage& image, QRect area) {
+    area &= image.rect();
+    if (area.isEmpty()) {
+        return;
+    }
+    std::size_t rowBytes = static_cast<std::size_t>(area.width()) * 4;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        std::memset(image.scanLine(y) + static_cast<std::size_t>(area.left()) * 4, 0, rowBytes);
+    }
+}
+
+} // namespace zkv::qt

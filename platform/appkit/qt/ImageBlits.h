@@ -1,0 +1,20 @@
+// Image drawing that keeps the raster engine on its direct paths: exact copies are not
+// smoothed, and clearing is done in memory.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+
+namespace zkv::qt {
+
+// Draws the `source` part of `image` into `target`, in the painter's current coordinates.
+// It smooths only where the image's pixels do not fall one on one onto device pixels:
+// smoothing an exact copy changes no pixel, yet sends it down the engine's general,
+// span-by-span path instead of its direct blit.
+void drawImageFitted(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source);
+
+// Makes the pixels of `area` transparent. `image` is premultiplied ARGB32 and must not be
+// painted on while this runs.
+void clearPixels(QImage& image, QRect area);
+
+} // namespace zkv::qt
