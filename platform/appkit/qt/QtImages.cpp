@@ -18,6 +18,42 @@ QImage convert(CGImageRef image) {
     return wrapped.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+bool tileHasVisiblePixel(const QImage& picture, QRect tile) {
+    for (int y = tile.top(); y <= tile.bottom(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        for (int x = tile.left(); x <= tile.right(); ++x) {
+            if (qAlpha(row[x]) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+QPainterPath visibleTiles(const QImage& picture) {
+    constexpr int kTile = 16;
+    constexpr int kSampleReach = 2;
+    QPainterPath tiles;
+    tiles.setFillRule(Qt::WindingFill);
+    int visible = 0;
+    int all = 0;
+    for (int y = 0; y < picture.height(); y += kTile) {
+        for (int x = 0; x < picture.width(); x += kTile) {
+            QRect tile = QRect(x, y, kTile, kTile) & picture.rect();
+            ++all;
+            if (tileHasVisiblePixel(picture, tile)) {
+                ++visible;
+                tiles.addRect(QRectF(tile.adjusted(-kSampleReach, -kSampleReach, kSampleReach, kSampleReach)));
+            }
+        }
+    }
+    // Clipping to nearly the whole picture would cost more than it spares.
+    if (visible * 4 > all * 3) {
+        return QPainterPath();
+    }
+    return tiles.simplified();
+}
+
 } // namespace
 
 QtImages& QtImages::shared() {
@@ -29,19 +65,36 @@ QImage QtImages::imageOf(CGImageRef image) {
     if (image == nullptr) {
         return QImage();
     }
+    return entryFor(image).converted;
+}
+
+const QPainterPath& QtImages::visibleTilesOf(CGImageRef image) {
+    static const QPainterPath none;
+    if (image == nullptr) {
+        return none;
+    }
+    Entry& entry = entryFor(image);
+    if (!entry.visibleTiles) {
+        entry.visibleTiles = visibleTiles(entry.converted);
+    }
+    return *entry.visibleTiles;
+}
+
+QtImages::Entry& QtImages::entryFor(CGImageRef image) {
     if (auto found = byImage_.find(image); found != byImage_.end()) {
         // A hit is drawn again soon: it moves to the front.
         entries_.splice(entries_.begin(), entries_, found->second);
-        return entries_.front().converted;
+        return entries_.front();
     }
     QImage converted = convert(image);
     std::size_t bytes = static_cast<std::size_t>(converted.sizeInBytes()) +
                         CGImageGetBytesPerRow(image) * CGImageGetHeight(image);
-    entries_.push_front(Entry{HeldImage(CGImageRetain(image), &CGImageRelease), converted, bytes});
+    entries_.push_front(Entry{HeldImage(CGImageRetain(image), &CGImageRelease), converted, bytes, std::nullopt});
     byImage_[image] = entries_.begin();
     bytes_ += bytes;
+    // The newest entry stays, whatever its size.
     evictOverBudget();
-    return converted;
+    return entries_.front();
 }
 
 void QtImages::evictOverBudget() {

@@ -7,9 +7,11 @@
 #include "platform/cg/CGImage.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <cstddef>
 #include <list>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace zkv::qt {
@@ -25,6 +27,10 @@ public:
 
     // Premultiplied ARGB32, the raster engine's own format; a null image for null.
     QImage imageOf(CGImageRef image);
+    // Where the picture shows, in its pixel coordinates: the 16-pixel tiles that hold a pixel
+    // that is not transparent, grown by the two pixels a smoothed sample reaches. Empty when
+    // those tiles cover most of the picture, or for null. Worked out when first asked.
+    const QPainterPath& visibleTilesOf(CGImageRef image);
 
     std::size_t bytes() const { return bytes_; }
     std::size_t size() const { return entries_.size(); }
@@ -35,8 +41,11 @@ private:
         HeldImage image;
         QImage converted;
         std::size_t bytes = 0;
+        std::optional<QPainterPath> visibleTiles;
     };
 
+    // The image's entry, converted when missing, at the front.
+    Entry& entryFor(CGImageRef image);
     void evictOverBudget();
 
     const std::size_t byteBudget_;

@@ -20,9 +20,10 @@ namespace zkv::qt {
 
 PlatformServices QtPlatformServices::make(const std::string& mainNibName) {
     assert(QApplication::instance() != nullptr);
-    // Qt's raster engine hands large fills to its global thread pool. While conversions keep
-    // every core busy, waiting for those threads costs several times what they save, and the
-    // conversion screen's animation stutters: the painting thread fills on its own.
+    // Qt's raster engine hands large fills to its global thread pool and waits for them, unless
+    // it already runs there. Window frames are painted on that pool (FramePainter); for drawing
+    // elsewhere, into images on the conversion threads, one pool thread keeps Qt from starting
+    // a thread a core beside conversions that already keep every core busy.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     PlatformServices services;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {

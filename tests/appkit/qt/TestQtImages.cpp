@@ -1,5 +1,6 @@
 #include "platform/appkit/qt/QtImages.h"
 #include "platform/cg/CGDataProvider.h"
+#include "platform/cg/ImagePixels.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -108,6 +109,25 @@ TEST(QtImagesTest, NullGivesANullImage) {
     QtImages cache(1024);
     EXPECT_TRUE(cache.imageOf(nullptr).isNull());
     EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST(QtImagesTest, VisibleTilesHoldWhatShowsAndNothingForADensePicture) {
+    constexpr std::size_t kSide = 64;
+    std::vector<std::uint8_t> one(kSide * kSide * 4, 0);
+    one[(3 * kSide + 40) * 4 + 3] = 255; // one opaque pixel at (40, 3)
+    CGImageRef sparse = zkv::cg::createImage(std::move(one), kSide, kSide, kCGImageAlphaLast);
+    CGImageRef dense = zkv::cg::createImage(std::vector<std::uint8_t>(kSide * kSide * 4, 255), kSide, kSide,
+                                            kCGImageAlphaLast);
+    QtImages cache(8u << 20);
+    const QPainterPath& tiles = cache.visibleTilesOf(sparse);
+    EXPECT_TRUE(tiles.contains(QPointF(40.5, 3.5)));
+    EXPECT_TRUE(tiles.contains(QPointF(31, 17))) << "the tile grown by what a smoothed sample reaches";
+    EXPECT_FALSE(tiles.contains(QPointF(29, 3)));
+    EXPECT_FALSE(tiles.contains(QPointF(40, 30)));
+    EXPECT_TRUE(cache.visibleTilesOf(dense).isEmpty());
+    EXPECT_TRUE(cache.visibleTilesOf(nullptr).isEmpty());
+    CGImageRelease(sparse);
+    CGImageRelease(dense);
 }
 
 } // namespace

@@ -10,7 +10,11 @@
 #include "platform/appkit/NSVisualEffectView.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/qt/Compositor.h"
+#include "platform/appkit/qt/QtImages.h"
+#include "platform/appkit/qt/QtPainter.h"
+#include "platform/cg/ImagePixels.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -161,6 +165,65 @@ TEST_F(QtPainterTest, StrokeUsesThePathsWidth) {
     EXPECT_GT(at(image, 100, 104).red(), 200);
     EXPECT_LT(at(image, 100, 107).red(), 20);
     EXPECT_LT(at(image, 15, 100).red(), 20); // butt ends
+}
+
+// A ring in a square picture, transparent inside and out, as the loop artwork is.
+CGImageRef sparseRing(int side) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side * side * 4), 0);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            double radius = std::hypot(x + 0.5 - side / 2.0, y + 0.5 - side / 2.0) / (side / 2.0);
+            if (radius > 0.8 && radius < 0.95) {
+                std::uint8_t* p = &rgba[static_cast<std::size_t>((y * side + x) * 4)];
+                p[0] = static_cast<std::uint8_t>(x * 255 / side);
+                p[1] = 200;
+                p[2] = static_cast<std::uint8_t>(y * 255 / side);
+                p[3] = 255;
+            }
+        }
+    }
+    return zkv::cg::createImage(std::move(rgba), side, side, kCGImageAlphaLast);
+}
+
+TEST(QtPainterImageTest, ASparsePictureTurnedDrawsWhatTheWholePictureDraws) {
+    zkv::testing::qtTestApplication();
+    CGImageRef ring = sparseRing(96);
+    ASSERT_FALSE(zkv::qt::QtImages::shared().visibleTilesOf(ring).isEmpty());
+    // Smaller than the picture and moved, so the clip's placement shows.
+    CGRect destination = CGRectMake(4, 6, 72, 72);
+    auto drawTurned = [&](bool throughQtPainter) {
+        QImage surface(120, 120, QImage::Format_ARGB32_Premultiplied);
+        surface.fill(Qt::black);
+        QPainter painter(&surface);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(60, 60);
+        painter.rotate(33);
+        painter.translate(-40, -42);
+        if (throughQtPainter) {
+            zkv::qt::QtPainter(painter, 1).drawImage(ring, destination, CGRectZero, NSCompositingOperationSourceOver, 1);
+        } else {
+            painter.drawImage(QRectF(4, 6, 72, 72), zkv::qt::QtImages::shared().imageOf(ring));
+        }
+        return surface;
+    };
+    QImage clipped = drawTurned(true);
+    QImage whole = drawTurned(false);
+    int shown = 0;
+    int largestDifference = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            QColor a = clipped.pixelColor(x, y);
+            QColor b = whole.pixelColor(x, y);
+            shown += b.green() > 0;
+            largestDifference = std::max({largestDifference, std::abs(a.red() - b.red()),
+                                          std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+        }
+    }
+    EXPECT_GT(shown, 800);
+    // The clipped draw takes another of the raster engine's paths, which rounds a smoothed
+    // edge by a few levels; a misplaced clip would cut whole parts of the ring away.
+    EXPECT_LE(largestDifference, 16);
+    CGImageRelease(ring);
 }
 
 } // namespace
