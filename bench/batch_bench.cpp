@@ -15,6 +15,7 @@
 #include "Core/Classes/ZKVRouter.h"
 #include "Core/View/ZKVCircleViewController.h"
 #include "Core/View/ZKVThumbsViewController.h"
+#include "bench/CommandLine.h"
 #include "decoding/HEVCDecodedData.h"
 #include "decoding/convertToNSImage.h"
 #include "platform/appkit/NSApplication.h"
@@ -37,29 +38,21 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Options {
-    std::string format = "jpeg";
-    std::string outDir;     // empty: the temporary folder
-    std::size_t photos = 0; // 0: one copy of each file
+    std::string format;
+    std::string outDir; // empty: the temporary folder
+    std::size_t photos; // 0: one copy of each file
     std::vector<std::string> files;
 };
 
 std::optional<Options> parseOptions(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (argument == "--format" && hasValue) {
-            options.format = argv[++i];
-        } else if (argument == "--out" && hasValue) {
-            options.outDir = argv[++i];
-        } else if (argument == "--photos" && hasValue) {
-            options.photos = static_cast<std::size_t>(std::max(0L, std::atol(argv[++i])));
-        } else if (argument.starts_with("--")) {
-            return std::nullopt;
-        } else {
-            options.files.push_back(argument);
-        }
+    std::optional<zkv::bench::CommandLine> line =
+        zkv::bench::readCommandLine(argc, argv, {"--format", "--out", "--photos"});
+    std::optional<long> photos = line ? line->number("--photos", 0) : std::nullopt;
+    if (!photos || *photos < 0) {
+        return std::nullopt;
     }
+    Options options{line->text("--format", "jpeg"), line->text("--out", ""),
+                    static_cast<std::size_t>(*photos), line->files};
     if ((options.format != "jpeg" && options.format != "png") || options.files.empty()) {
         return std::nullopt;
     }

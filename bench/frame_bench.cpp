@@ -10,6 +10,7 @@
 // threads (Qt's raster engine fills large areas on a pool), which a busy machine disturbs less.
 // The last line is the best run's median, the figure to keep under the frame budget (8 ms for
 // 60 frames a second with room to spare).
+#include "bench/CommandLine.h"
 #include "examples/appkit_demo/DemoScene.h"
 #include "platform/appkit/NSAnimationContext.h"
 #include "platform/appkit/ViewAnimator.h"
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <ctime>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -35,23 +37,22 @@ constexpr double kPixelRatio = 2;
 constexpr double kFrameSeconds = 1.0 / 60;
 
 struct Options {
-    int frames = 120;
-    int runs = 5;
+    int frames;
+    int runs;
 };
 
-bool parseOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        bool hasValue = i + 1 < argc;
-        if (std::strcmp(argv[i], "--frames") == 0 && hasValue) {
-            options.frames = std::max(1, std::atoi(argv[++i]));
-        } else if (std::strcmp(argv[i], "--runs") == 0 && hasValue) {
-            options.runs = std::max(1, std::atoi(argv[++i]));
-        } else {
-            std::fprintf(stderr, "usage: frame_bench [--frames N] [--runs N]\n");
-            return false;
-        }
+std::optional<Options> parseOptions(int argc, char** argv) {
+    std::optional<zkv::bench::CommandLine> line =
+        zkv::bench::readCommandLine(argc, argv, {"--frames", "--runs"});
+    if (!line || !line->files.empty()) {
+        return std::nullopt;
     }
-    return true;
+    std::optional<long> frames = line->number("--frames", 120);
+    std::optional<long> runs = line->number("--runs", 5);
+    if (!frames || !runs || *frames < 1 || *runs < 1 || *frames > 100000 || *runs > 1000) {
+        return std::nullopt;
+    }
+    return Options{static_cast<int>(*frames), static_cast<int>(*runs)};
 }
 
 // The second scene's screen, moved into the first one's window to come in over it.
@@ -90,7 +91,8 @@ Figures runFade(int frames) {
     NSSize size = outgoing.window->frame().size;
     zkv::qt::FramePainter painter;
     auto render = [&] {
-        painter.paint(outgoing.window.get(), QSizeF(size.width, size.height), kPixelRatio, CACurrentMediaTime());
+        painter.paint(outgoing.window.get(), QSizeF(size.width, size.height), kPixelRatio,
+                      CACurrentMediaTime());
     };
     render(); // the first frame builds the caches a window has before a fade starts
 
@@ -123,8 +125,9 @@ Figures runFade(int frames) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options;
-    if (!parseOptions(argc, argv, options)) {
+    const std::optional<Options> options = parseOptions(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "usage: frame_bench [--frames N] [--runs N]\n");
         return 2;
     }
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
@@ -135,11 +138,11 @@ int main(int argc, char** argv) {
     zkv::PlatformServices::Scope services(zkv::qt::QtPlatformServices::make());
     zkv::AnimationClock::useManualTime();
     double bestMedian = 1e9;
-    for (int run = 0; run < options.runs; ++run) {
-        Figures figures = runFade(options.frames);
+    for (int run = 0; run < options->runs; ++run) {
+        Figures figures = runFade(options->frames);
         std::printf("run %d: %d frames, best %.2f ms, median %.2f ms, mean %.2f ms per frame; processor "
                     "%.2f ms per frame\n",
-                    run + 1, options.frames, figures.best, figures.median, figures.mean, figures.processor);
+                    run + 1, options->frames, figures.best, figures.median, figures.mean, figures.processor);
         bestMedian = std::min(bestMedian, figures.median);
     }
     std::printf("cross-fade at pixel ratio %.0f: %.2f ms per frame (best run's median)\n", kPixelRatio,

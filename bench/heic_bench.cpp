@@ -10,6 +10,7 @@
 // removed at the end.
 #include "Core/View/HalfSizeRedraw.h"
 #include "Core/View/ImageWriter.h"
+#include "bench/CommandLine.h"
 #include "decoding/HEVCDecodedData.h"
 #include "decoding/convertToNSImage.h"
 #include "platform/foundation/NSTemporaryDirectory.h"
@@ -26,9 +27,9 @@
 namespace {
 
 struct Options {
-    std::string format = "jpeg";
+    std::string format;
     std::string outDir; // empty: a temporary folder
-    int repeat = 1;
+    int repeat;
     std::vector<std::string> files;
 };
 
@@ -37,24 +38,15 @@ void printUsage() {
 }
 
 std::optional<Options> parseOptions(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (argument == "--format" && hasValue) {
-            options.format = argv[++i];
-        } else if (argument == "--out" && hasValue) {
-            options.outDir = argv[++i];
-        } else if (argument == "--repeat" && hasValue) {
-            options.repeat = std::atoi(argv[++i]);
-        } else if (argument.starts_with("--")) {
-            return std::nullopt;
-        } else {
-            options.files.push_back(argument);
-        }
+    std::optional<zkv::bench::CommandLine> line =
+        zkv::bench::readCommandLine(argc, argv, {"--format", "--out", "--repeat"});
+    std::optional<long> repeat = line ? line->number("--repeat", 1) : std::nullopt;
+    if (!repeat || *repeat < 1 || *repeat > 1000) {
+        return std::nullopt;
     }
-    if ((options.format != "jpeg" && options.format != "png") || options.repeat < 1 ||
-        options.files.empty()) {
+    Options options{line->text("--format", "jpeg"), line->text("--out", ""), static_cast<int>(*repeat),
+                    line->files};
+    if ((options.format != "jpeg" && options.format != "png") || options.files.empty()) {
         return std::nullopt;
     }
     return options;
