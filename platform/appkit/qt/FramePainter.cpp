@@ -30,9 +30,9 @@ void runOnRasterPool(const std::function<void()>& work) {
     std::exception_ptr failure;
     std::unique_lock waiting(mutex);
     pool->start([&] {
-        {
-            std::lock_guard started(mutex);
-        }
+        // Taken once the waiter lets go of it in wait(): all the waiter did before comes first.
+        mutex.lock();
+        mutex.unlock();
         try {
             zkv::dispatch::LentMainThread lent;
             work();

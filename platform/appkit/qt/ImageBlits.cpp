@@ -26,7 +26,8 @@ bool landsPixelForPixel(const QPainter& painter, const QRectF& target, const QRe
 
 void drawImageFitted(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source) {
     bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth && !landsPixelForPixel(painter, target, source));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          smooth && !landsPixelForPixel(painter, target, source));
     painter.drawImage(target, image, source);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }

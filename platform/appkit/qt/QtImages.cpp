@@ -43,7 +43,8 @@ QPainterPath visibleTiles(const QImage& picture) {
             ++all;
             if (tileHasVisiblePixel(picture, tile)) {
                 ++visible;
-                tiles.addRect(QRectF(tile.adjusted(-kSampleReach, -kSampleReach, kSampleReach, kSampleReach)));
+                tiles.addRect(
+                    QRectF(tile.adjusted(-kSampleReach, -kSampleReach, kSampleReach, kSampleReach)));
             }
         }
     }
@@ -89,7 +90,8 @@ QtImages::Entry& QtImages::entryFor(CGImageRef image) {
     QImage converted = convert(image);
     std::size_t bytes = static_cast<std::size_t>(converted.sizeInBytes()) +
                         CGImageGetBytesPerRow(image) * CGImageGetHeight(image);
-    entries_.push_front(Entry{HeldImage(CGImageRetain(image), &CGImageRelease), converted, bytes, std::nullopt});
+    entries_.push_front(
+        Entry{HeldImage(CGImageRetain(image), &CGImageRelease), converted, bytes, std::nullopt});
     byImage_[image] = entries_.begin();
     bytes_ += bytes;
     // The newest entry stays, whatever its size.

@@ -1,11 +1,10 @@
-#include "tests/appkit/qt/QtTestSupport.h"
-
 #include "platform/appkit/NSColor.h"
 #include "platform/appkit/NSGraphics.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/qt/FramePainter.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/quartzcore/CABase.h"
+#include "tests/appkit/qt/QtTestSupport.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -46,9 +45,8 @@ private:
 class FramePainterTest : public ::testing::Test {
 protected:
     FramePainterTest() {
-        window = NSWindow::initWithContentRectStyleMaskBackingDefer(NSMakeRect(0, 0, 100, 80),
-                                                                   NSWindowStyleMaskTitled,
-                                                                   NSBackingStoreBuffered, false);
+        window = NSWindow::initWithContentRectStyleMaskBackingDefer(
+            NSMakeRect(0, 0, 100, 80), NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
         probe = ProbeView::initWithFrame(NSMakeRect(10, 10, 30, 20));
         window->contentView()->addSubview(probe);
     }

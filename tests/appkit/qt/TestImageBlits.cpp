@@ -17,9 +17,9 @@ QImage redThenBlue() {
 
 struct FittedCase {
     const char* name;
-    double ratio;     // the surface's device pixels a point
-    QRectF target;    // in points
-    bool exact;       // whether the pixels land one on one
+    double ratio;  // the surface's device pixels a point
+    QRectF target; // in points
+    bool exact;    // whether the pixels land one on one
 };
 
 class DrawImageFittedTest : public ::testing::TestWithParam<FittedCase> {};
