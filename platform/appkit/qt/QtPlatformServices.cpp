@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QScreen>
+#include <QThread>
 #include <QThreadPool>
 #include <QUrl>
 #include <cassert>
@@ -31,8 +32,15 @@ PlatformServices QtPlatformServices::make(const std::string& mainNibName) {
         services.screenFrame = NSMakeRect(0, 0, geometry.width(), geometry.height());
         services.screenScale = screen->devicePixelRatio();
     }
+    // On the main thread, or on the thread lent its place while a frame paints (a view asking
+    // to be drawn again while it draws): Qt's widgets and timers answer only on their own thread.
     services.redraw = [] {
-        FrameClock::shared().requestFrame();
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+            FrameClock::shared().requestFrame();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { FrameClock::shared().requestFrame(); }, Qt::QueuedConnection);
     };
     // Called from any thread: queue the drain on the event loop's thread.
     services.mainQueueWakeup = [] {

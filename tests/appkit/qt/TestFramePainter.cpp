@@ -3,13 +3,18 @@
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/qt/FramePainter.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/foundation/NSNumber.h"
 #include "platform/quartzcore/CABase.h"
+#include "platform/quartzcore/CABasicAnimation.h"
 #include "tests/appkit/qt/QtTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <QThreadPool>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -23,8 +28,12 @@ public:
     static std::shared_ptr<ProbeView> initWithFrame(NSRect frame) { return construct<ProbeView>(frame); }
 
     void drawRect(NSRect) override {
+        ++draws;
         onPoolThread = QThreadPool::globalInstance()->contains(QThread::currentThread());
         countedAsMain = zkv::dispatch::isMainThread();
+        if (whileDrawing) {
+            std::exchange(whileDrawing, nullptr)();
+        }
         if (failNextDraw) {
             failNextDraw = false;
             throw std::runtime_error("drawing failed");
@@ -36,6 +45,8 @@ public:
     bool onPoolThread = false;
     bool countedAsMain = false;
     bool failNextDraw = false;
+    int draws = 0;
+    std::function<void()> whileDrawing; // run once, at the next draw
 
 private:
     friend class NSObject;
@@ -87,6 +98,33 @@ TEST_F(FramePainterTest, AFailureWhilePaintingReachesTheCallerAndTheNextFramePai
     probe->failNextDraw = true;
     EXPECT_THROW(paint(window.get()), std::runtime_error);
     EXPECT_EQ(at(paint(window.get()), 25, 20), QColor(Qt::white));
+}
+
+TEST_F(FramePainterTest, AnAnimationStartedWhileDrawingGetsItsFrames) {
+    // The request for frames comes from the painting thread; the frame timer is the event loop's.
+    auto fade = CABasicAnimation::animationWithKeyPath("opacity");
+    fade->setFromValue(NSNumber::numberWithDouble(1));
+    fade->setToValue(NSNumber::numberWithDouble(0));
+    fade->setDuration(2);
+    window->contentView()->setWantsLayer(true);
+    auto layer = CALayer::layer();
+    layer->setFrame(CGRectMake(50, 50, 20, 20));
+    window->contentView()->layer()->addSublayer(layer);
+    probe->whileDrawing = [&] {
+        layer->addAnimationForKey(fade, "fade");
+    };
+    paint(window.get());
+    ASSERT_FALSE(probe->whileDrawing);
+    window->makeKeyAndOrderFront(nullptr);
+    int drawsBefore = probe->draws;
+    QElapsedTimer waited;
+    waited.start();
+    while (probe->draws < drawsBefore + 5 && waited.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_GE(probe->draws, drawsBefore + 5) << "the window's frames go on while the layer fades";
+    layer->removeAllAnimations();
+    window->orderOut(nullptr);
 }
 
 TEST_F(FramePainterTest, CalledFromAPoolThreadItPaintsThere) {
