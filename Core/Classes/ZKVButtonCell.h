@@ -26,13 +26,25 @@ public:
 
     // The settable part of the palette. None of them may be absent; setting one does not redraw.
     const std::shared_ptr<NSColor>& textColor() const { return textColor_; }
-    void setTextColor(std::shared_ptr<NSColor> color) { textColor_ = std::move(color); }
+    void setTextColor(std::shared_ptr<NSColor> color) {
+        textColor_ = std::move(color);
+        changed();
+    }
     const std::shared_ptr<NSColor>& buttonColor() const { return buttonColor_; }
-    void setButtonColor(std::shared_ptr<NSColor> color) { buttonColor_ = std::move(color); }
+    void setButtonColor(std::shared_ptr<NSColor> color) {
+        buttonColor_ = std::move(color);
+        changed();
+    }
     CGFloat borderWidth() const { return borderWidth_; }
-    void setBorderWidth(CGFloat width) { borderWidth_ = width; }
+    void setBorderWidth(CGFloat width) {
+        borderWidth_ = width;
+        changed();
+    }
     const std::shared_ptr<NSColor>& borderColor() const { return borderColor_; }
-    void setBorderColor(std::shared_ptr<NSColor> color) { borderColor_ = std::move(color); }
+    void setBorderColor(std::shared_ptr<NSColor> color) {
+        borderColor_ = std::move(color);
+        changed();
+    }
 
     // The constant part, fixed by the initialiser.
     const std::shared_ptr<NSColor>& selectionTextActiveColor() const { return selectionTextActiveColor_; }

@@ -25,9 +25,23 @@ const std::shared_ptr<NSApplication>& NSApplication::sharedApplication() {
     return application;
 }
 
+void NSApplication::setKeyWindow(const std::shared_ptr<NSWindow>& window) {
+    std::shared_ptr<NSWindow> previous = keyWindow();
+    if (previous == window) {
+        return;
+    }
+    keyWindow_ = window;
+    for (const std::shared_ptr<NSWindow>& changed : {previous, window}) {
+        if (changed) {
+            changed->setViewsNeedDisplay(true);
+        }
+    }
+}
+
 void NSApplication::windowDidResignKey(const NSWindow& window) {
-    if (keyWindow().get() == &window) {
+    if (std::shared_ptr<NSWindow> key = keyWindow(); key.get() == &window) {
         keyWindow_.reset();
+        key->setViewsNeedDisplay(true);
     }
 }
 

@@ -25,7 +25,8 @@ public:
     void setDelegate(const std::shared_ptr<NSApplicationDelegate>& delegate) { delegate_ = delegate; }
 
     std::shared_ptr<NSWindow> keyWindow() const { return keyWindow_.lock(); }
-    void setKeyWindow(const std::shared_ptr<NSWindow>& window) { keyWindow_ = window; }
+    // Controls may draw by their window's key status: both windows draw again.
+    void setKeyWindow(const std::shared_ptr<NSWindow>& window);
     void windowDidResignKey(const NSWindow& window);
 
     static void setMainInterfaceLoader(MainInterfaceLoader loader);

@@ -55,7 +55,8 @@ void NSView::setBounds(NSRect bounds) {
     }
     bounds_ = bounds;
     syncLayerGeometry();
-    changed();
+    // What the view drew stood in its old coordinates.
+    setNeedsDisplay(true);
 }
 
 void NSView::addSubview(const std::shared_ptr<NSView>& view) {
@@ -200,7 +201,15 @@ void NSView::drawRect(NSRect) {
 void NSView::setNeedsDisplay(bool needs) {
     needsDisplay_ = needs;
     if (needs) {
+        ++displayRevision_;
         zkv::DisplayLink::setNeedsRedraw();
+    }
+}
+
+void NSView::setNeedsDisplayInTree() {
+    setNeedsDisplay(true);
+    for (const std::shared_ptr<NSView>& subview : subviews_) {
+        subview->setNeedsDisplayInTree();
     }
 }
 

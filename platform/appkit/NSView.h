@@ -23,6 +23,7 @@
 #include "platform/appkit/NSGraphics.h"
 #include "platform/appkit/events/NSResponder.h"
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -81,6 +82,10 @@ public:
     void setNeedsDisplay(bool needs);
     // The window layer calls this after drawing the view.
     void clearNeedsDisplay() { needsDisplay_ = false; }
+    // Grows each time the view is marked for display: what it drew before is out of date.
+    std::uint64_t displayRevision() const { return displayRevision_; }
+    // Marks the view and every view below it for display.
+    void setNeedsDisplayInTree();
 
     // Coordinates: from or to another view of the same window, or the window's when none.
     NSPoint convertPointFromView(NSPoint point, const std::shared_ptr<NSView>& view) const;
@@ -136,6 +141,7 @@ private:
     bool hidden_ = false;
     bool wantsLayer_ = false;
     bool needsDisplay_ = true;
+    std::uint64_t displayRevision_ = 0;
     std::shared_ptr<CALayer> layer_;
     std::vector<std::shared_ptr<NSView>> subviews_;
     std::weak_ptr<NSView> superview_;

@@ -1,8 +1,8 @@
 #include "platform/appkit/NSWindow.h"
 
-#include "platform/quartzcore/DisplayLink.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/NSScreen.h"
+#include "platform/quartzcore/DisplayLink.h"
 
 std::shared_ptr<NSWindow> NSWindow::initWithContentRectStyleMaskBackingDefer(NSRect contentRect,
                                                                              NSWindowStyleMask style,
@@ -113,6 +113,12 @@ bool NSWindow::isKeyWindow() const {
 
 void NSWindow::close() {
     orderOut(nullptr);
+}
+
+void NSWindow::setViewsNeedDisplay(bool needs) {
+    if (needs && contentView_) {
+        contentView_->setNeedsDisplayInTree();
+    }
 }
 
 void NSWindow::updateChrome() {

@@ -63,6 +63,8 @@ public:
     bool isVisible() const { return visible_; }
     bool isKeyWindow() const;
     void close();
+    // True marks every view of the window for display (its key status changed, say).
+    void setViewsNeedDisplay(bool needs);
 
     // The window system's side, once the window has been ordered front (none headless).
     zkv::WindowHost* host() const { return host_.get(); }

@@ -95,7 +95,8 @@ TEST(PlatformServices, AreInstalledAndTakenOutAsOneSet) {
         EXPECT_NE(zkv::OpenPanelPresenter::installed(), nullptr);
         useEveryService();
     }
-    EXPECT_EQ(calls, (Calls{{"redraw", 1},
+    // The window's becoming key asks for a redraw of its own.
+    EXPECT_EQ(calls, (Calls{{"redraw", 2},
                             {"wakeup", 1},
                             {"host", 1},
                             {"url", 1},

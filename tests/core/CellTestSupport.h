@@ -42,11 +42,10 @@ public:
         return std::dynamic_pointer_cast<Cell>(control(which)->cell());
     }
 
-    // Draws the window afresh; pixels are read from the last rendering.
-    void render() {
-        zkv::qt::Compositor compositor;
-        image_ = compositor.renderWindowToImage(*window_, 2, 0);
-    }
+    // Draws the window as a frame; pixels are read from the last rendering. One compositor for
+    // every frame, as a window has: what a change does not mark for display shows stale.
+    void render() { image_ = compositor_.renderWindowToImage(*window_, 2, 0); }
+    void markForDisplay() { window_->setViewsNeedDisplay(true); }
     // The device pixel under the point of the control, in its flipped coordinates.
     QColor at(CellControl which, double x, double y) const {
         NSRect frame = control(which)->frame();
@@ -60,6 +59,7 @@ private:
     std::string error_;
     std::shared_ptr<NSView> root_;
     std::shared_ptr<NSWindow> window_;
+    zkv::qt::Compositor compositor_;
     QImage image_;
 };
 

@@ -332,14 +332,20 @@ TEST(ZKVButtonCell, EveryDrawOfATexturedButtonWritesItsImagePositionOnce) {
     testing::internal::CaptureStdout();
     scene.render();
     std::string first = testing::internal::GetCapturedStdout();
+    // A frame in which nothing changed shows what the buttons drew: no draw, no line.
     testing::internal::CaptureStdout();
     scene.render();
-    std::string second = testing::internal::GetCapturedStdout();
+    std::string unchanged = testing::internal::GetCapturedStdout();
+    scene.markForDisplay();
+    testing::internal::CaptureStdout();
+    scene.render();
+    std::string again = testing::internal::GetCapturedStdout();
     // Four buttons of style 11 and one of style 8 (image left); the one of style 1 writes nothing.
     const std::string expected = "imagePosition: 0\nimagePosition: 0\nimagePosition: 0\nimagePosition: 0\n"
                                  "imagePosition: 2\n";
     EXPECT_EQ(first, expected);
-    EXPECT_EQ(second, expected);
+    EXPECT_EQ(unchanged, "");
+    EXPECT_EQ(again, expected);
 }
 
 TEST(ZKVButtonCell, AButtonOfAnotherBezelStyleShowsNothing) {

@@ -20,6 +20,13 @@ bool hasChildren(const NSView& view) {
     return !view.subviews().empty() || (view.layer() && !view.layer()->sublayers().empty());
 }
 
+bool onWholePixels(const QRectF& rect) {
+    auto whole = [](double value) {
+        return std::abs(value - std::round(value)) < 1e-6;
+    };
+    return whole(rect.left()) && whole(rect.top()) && whole(rect.right()) && whole(rect.bottom());
+}
+
 // Snaps the box outwards to whole pixels of the raster, so a bitmap drawn at the same scale
 // lands on pixel boundaries.
 CGRect snapped(CGRect box, double scale) {
@@ -53,6 +60,7 @@ void Compositor::renderView(QPainter& painter, NSView& view, QSizeF size, double
     drawView(painter, view);
     painter.restore();
     rasterCache_.dropReleased();
+    viewPictures_.dropReleased();
 }
 
 QImage Compositor::renderWindowToImage(NSWindow& window, double pixelRatio, CFTimeInterval now) {
@@ -107,6 +115,44 @@ void Compositor::drawViewContent(QPainter& painter, NSView& view) {
 
 void Compositor::drawViewRect(QPainter& painter, NSView& view) {
     NSRect bounds = view.bounds();
+    QRectF local(bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height);
+    QTransform toDevice = painter.deviceTransform();
+    QRectF onDevice = toDevice.mapRect(local);
+    QRect pixels = onDevice.toRect();
+    // A kept picture is shown pixel for pixel: a view turned, or whose edges fall between
+    // pixels, draws each time.
+    if (toDevice.type() > QTransform::TxScale || pixels.isEmpty() || !onWholePixels(onDevice)) {
+        drawViewRectOn(painter, view);
+        return;
+    }
+    ViewPictures::Entry& entry = viewPictures_.entryFor(view);
+    QTransform scale(toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), 0, 0);
+    if (!entry.drawn || entry.revision != view.displayRevision() || entry.scale != scale ||
+        entry.pixels != pixels.size()) {
+        QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        bool drew = false;
+        {
+            QPainter picture(&image);
+            picture.setRenderHints(painter.renderHints());
+            picture.setTransform(toDevice * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
+            drew = drawViewRectOn(picture, view);
+        }
+        entry = ViewPictures::Entry{entry.view, true,          view.displayRevision(),
+                                    scale,      pixels.size(), drew ? std::move(image) : QImage()};
+    }
+    if (entry.image.isNull()) {
+        return;
+    }
+    painter.save();
+    // Device pixels: the picture's own.
+    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
+    drawImageFitted(painter, QRectF(pixels), entry.image, QRectF(entry.image.rect()));
+    painter.restore();
+}
+
+bool Compositor::drawViewRectOn(QPainter& painter, NSView& view) {
+    NSRect bounds = view.bounds();
     painter.save();
     painter.setClipRect(QRectF(bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height),
                         Qt::IntersectClip);
@@ -118,6 +164,7 @@ void Compositor::drawViewRect(QPainter& painter, NSView& view) {
     NSGraphicsContext::setCurrentContext(outer);
     view.clearNeedsDisplay();
     painter.restore();
+    return surface.drewAnything();
 }
 
 void Compositor::drawLayer(QPainter& painter, CALayer& layer) {

@@ -1,13 +1,15 @@
 // Renders a window's view tree and the layer trees of its layer-backed views with QPainter:
 // alpha (whole subtrees fade as one), layer opacity, backgrounds, contents scaled to fill, shape
 // layers with fill, stroke and stroke range, transforms about the anchor point, rasterised
-// layers from their cached bitmaps, and views' drawRect. Values are those shown at the given
+// layers from their cached bitmaps, and views' drawRect, kept as pictures until the views are
+// marked for display. Values are those shown at the given
 // media time.
 #pragma once
 
 #include "platform/appkit/NSView.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/qt/RasterCache.h"
+#include "platform/appkit/qt/ViewPictures.h"
 #include "platform/quartzcore/CALayer.h"
 #include "platform/quartzcore/CAShapeLayer.h"
 
@@ -29,6 +31,7 @@ public:
     QImage renderWindowToImage(NSWindow& window, double pixelRatio, CFTimeInterval now);
 
     const RasterCache& rasterCache() const { return rasterCache_; }
+    const ViewPictures& viewPictures() const { return viewPictures_; }
     // Whether the last render drew a view or layer with a running animation: what is on screen
     // still moves, and frames must go on.
     bool drewAnimation() const { return drewAnimation_; }
@@ -41,7 +44,10 @@ private:
 
     void drawView(QPainter& painter, NSView& view);
     void drawViewContent(QPainter& painter, NSView& view);
+    // What the view draws, from its kept picture where it can be shown pixel for pixel.
     void drawViewRect(QPainter& painter, NSView& view);
+    // Runs the view's drawRect on the painter; whether it drew anything.
+    bool drawViewRectOn(QPainter& painter, NSView& view);
     void drawLayer(QPainter& painter, CALayer& layer);
     void drawLayerTree(QPainter& painter, CALayer& layer);
     void drawLayerOwnContent(QPainter& painter, CALayer& layer);
@@ -61,6 +67,7 @@ private:
     Surface surface_;
     CFTimeInterval now_ = 0;
     RasterCache rasterCache_;
+    ViewPictures viewPictures_;
     std::vector<QImage> scratch_;
     std::size_t fadeDepth_ = 0;
     bool drewAnimation_ = false;

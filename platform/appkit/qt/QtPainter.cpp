@@ -154,6 +154,7 @@ void QtPainter::multiplyAlpha(double alpha) {
 }
 
 void QtPainter::fillPath(const PathElements& path, const RGBA& color, bool evenOdd) {
+    drewAnything_ = true;
     QPainterPath shape = qtPath(path);
     shape.setFillRule(evenOdd ? Qt::OddEvenFill : Qt::WindingFill);
     castShadow(shape);
@@ -167,6 +168,7 @@ void QtPainter::fillPath(const PathElements& path, const RGBA& color, bool evenO
 }
 
 void QtPainter::strokePath(const PathElements& path, const RGBA& color, const StrokeStyle& style) {
+    drewAnything_ = true;
     if (style.width <= 0 || path.empty()) {
         return;
     }
@@ -181,6 +183,7 @@ void QtPainter::strokePath(const PathElements& path, const RGBA& color, const St
 
 void QtPainter::fillPathWithLinearGradient(const PathElements& path, const RGBA& start, const RGBA& end,
                                            double angleDegrees) {
+    drewAnything_ = true;
     QPainterPath shape = qtPath(path);
     QRectF box = shape.boundingRect();
     double angle = angleDegrees * std::numbers::pi / 180;
@@ -195,6 +198,7 @@ void QtPainter::fillPathWithLinearGradient(const PathElements& path, const RGBA&
 }
 
 void QtPainter::fillRectReplacing(CGRect rect, const RGBA& color) {
+    drewAnything_ = true;
     painter_.save();
     painter_.setCompositionMode(QPainter::CompositionMode_Source);
     painter_.fillRect(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height),
@@ -204,6 +208,7 @@ void QtPainter::fillRectReplacing(CGRect rect, const RGBA& color) {
 
 void QtPainter::drawImage(CGImageRef image, CGRect destination, CGRect source,
                           NSCompositingOperation operation, double fraction) {
+    drewAnything_ = true;
     QImage picture = QtImages::shared().imageOf(image);
     if (picture.isNull() || fraction <= 0) {
         return;
@@ -241,6 +246,7 @@ void QtPainter::drawImage(CGImageRef image, CGRect destination, CGRect source,
 
 void QtPainter::drawText(std::string_view utf8, const FontDescriptor& font, const RGBA& color, double kern,
                          CGPoint baseline) {
+    drewAnything_ = true;
     painter_.save();
     painter_.setFont(QtFontBackend::fontFor(font, painter_.device()->logicalDpiY(), kern));
     painter_.setPen(qtColor(color));

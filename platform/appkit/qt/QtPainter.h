@@ -35,6 +35,8 @@ public:
                   CGPoint baseline) override;
 
     QPainter& qPainter() { return painter_; }
+    // Whether anything was filled, stroked or drawn through it.
+    bool drewAnything() const { return drewAnything_; }
 
     static QPainterPath qtPath(const PathElements& path);
     static QColor qtColor(const RGBA& color);
@@ -48,6 +50,7 @@ private:
     QPainter& painter_;
     double pixelRatio_;
     std::optional<ShadowStyle> shadow_;
+    bool drewAnything_ = false;
     std::vector<std::optional<ShadowStyle>> savedShadows_;
 };
 

@@ -1,11 +1,11 @@
+#include "platform/appkit/NSAnimationContext.h"
 #include "platform/appkit/NSColor.h"
 #include "platform/appkit/NSGraphics.h"
 #include "platform/appkit/NSWindow.h"
+#include "platform/appkit/ViewAnimator.h"
 #include "platform/appkit/qt/FramePainter.h"
 #include "platform/dispatch/dispatch.h"
-#include "platform/foundation/NSNumber.h"
 #include "platform/quartzcore/CABase.h"
-#include "platform/quartzcore/CABasicAnimation.h"
 #include "tests/appkit/qt/QtTestSupport.h"
 
 #include <QElapsedTimer>
@@ -28,7 +28,6 @@ public:
     static std::shared_ptr<ProbeView> initWithFrame(NSRect frame) { return construct<ProbeView>(frame); }
 
     void drawRect(NSRect) override {
-        ++draws;
         onPoolThread = QThreadPool::globalInstance()->contains(QThread::currentThread());
         countedAsMain = zkv::dispatch::isMainThread();
         if (whileDrawing) {
@@ -45,7 +44,6 @@ public:
     bool onPoolThread = false;
     bool countedAsMain = false;
     bool failNextDraw = false;
-    int draws = 0;
     std::function<void()> whileDrawing; // run once, at the next draw
 
 private:
@@ -101,29 +99,26 @@ TEST_F(FramePainterTest, AFailureWhilePaintingReachesTheCallerAndTheNextFramePai
 }
 
 TEST_F(FramePainterTest, AnAnimationStartedWhileDrawingGetsItsFrames) {
-    // The request for frames comes from the painting thread; the frame timer is the event loop's.
-    auto fade = CABasicAnimation::animationWithKeyPath("opacity");
-    fade->setFromValue(NSNumber::numberWithDouble(1));
-    fade->setToValue(NSNumber::numberWithDouble(0));
-    fade->setDuration(2);
-    window->contentView()->setWantsLayer(true);
-    auto layer = CALayer::layer();
-    layer->setFrame(CGRectMake(50, 50, 20, 20));
-    window->contentView()->layer()->addSublayer(layer);
+    // The request for frames comes from the painting thread; the frame timer is the event
+    // loop's. Without frames the fade would never end.
+    bool finished = false;
     probe->whileDrawing = [&] {
-        layer->addAnimationForKey(fade, "fade");
+        NSAnimationContext::runAnimationGroupCompletionHandler(
+            [&](const std::shared_ptr<NSAnimationContext>& context) {
+                context->setDuration(0.1);
+                probe->animator()->setAlphaValue(0.5);
+            },
+            [&] { finished = true; });
     };
+    window->makeKeyAndOrderFront(nullptr);
     paint(window.get());
     ASSERT_FALSE(probe->whileDrawing);
-    window->makeKeyAndOrderFront(nullptr);
-    int drawsBefore = probe->draws;
     QElapsedTimer waited;
     waited.start();
-    while (probe->draws < drawsBefore + 5 && waited.elapsed() < 2000) {
+    while (!finished && waited.elapsed() < 3000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    EXPECT_GE(probe->draws, drawsBefore + 5) << "the window's frames go on while the layer fades";
-    layer->removeAllAnimations();
+    EXPECT_TRUE(finished) << "the fade got its frames and ended";
     window->orderOut(nullptr);
 }
 
