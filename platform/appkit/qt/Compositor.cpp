@@ -125,7 +125,7 @@ void Compositor::drawViewRect(QPainter& painter, NSView& view) {
         drawViewRectOn(painter, view);
         return;
     }
-    ViewPictures::Entry& entry = viewPictures_.entryFor(view);
+    ViewPicture& entry = viewPictures_.entryFor(view);
     QTransform scale(toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), 0, 0);
     if (!entry.drawn || entry.revision != view.displayRevision() || entry.scale != scale ||
         entry.pixels != pixels.size()) {
@@ -138,8 +138,8 @@ void Compositor::drawViewRect(QPainter& painter, NSView& view) {
             picture.setTransform(toDevice * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
             drew = drawViewRectOn(picture, view);
         }
-        entry = ViewPictures::Entry{entry.view, true,          view.displayRevision(),
-                                    scale,      pixels.size(), drew ? std::move(image) : QImage()};
+        entry = ViewPicture{true, view.displayRevision(), scale, pixels.size(),
+                            drew ? std::move(image) : QImage()};
     }
     if (entry.image.isNull()) {
         return;
@@ -246,7 +246,7 @@ void Compositor::drawShape(QPainter& painter, CAShapeLayer& shape) {
 
 void Compositor::drawRasterized(QPainter& painter, CALayer& layer) {
     double scale = layer.rasterizationScale() > 0 ? layer.rasterizationScale() : 1;
-    RasterCache::Entry& entry = rasterCache_.entryFor(layer);
+    RasterBitmap& entry = rasterCache_.entryFor(layer);
     std::uint64_t revision = layer.treeRevision();
     bool contentAnimates = layer.treeContentHasRunningAnimations(now_);
     drewAnimation_ = drewAnimation_ || contentAnimates;
