@@ -20,13 +20,6 @@ bool hasChildren(const NSView& view) {
     return !view.subviews().empty() || (view.layer() && !view.layer()->sublayers().empty());
 }
 
-bool onWholePixels(const QRectF& rect) {
-    auto whole = [](double value) {
-        return std::abs(value - std::round(value)) < 1e-6;
-    };
-    return whole(rect.left()) && whole(rect.top()) && whole(rect.right()) && whole(rect.bottom());
-}
-
 // Snaps the box outwards to whole pixels of the raster, so a bitmap drawn at the same scale
 // lands on pixel boundaries.
 CGRect snapped(CGRect box, double scale) {
@@ -127,7 +120,7 @@ void Compositor::drawViewRect(QPainter& painter, NSView& view) {
     }
     ViewPicture& entry = viewPictures_.entryFor(view);
     QTransform scale(toDevice.m11(), toDevice.m12(), toDevice.m21(), toDevice.m22(), 0, 0);
-    if (!entry.drawn || entry.revision != view.displayRevision() || entry.scale != scale ||
+    if (!entry.pixels.isValid() || entry.revision != view.displayRevision() || entry.scale != scale ||
         entry.pixels != pixels.size()) {
         QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -138,8 +131,7 @@ void Compositor::drawViewRect(QPainter& painter, NSView& view) {
             picture.setTransform(toDevice * QTransform::fromTranslate(-pixels.left(), -pixels.top()));
             drew = drawViewRectOn(picture, view);
         }
-        entry = ViewPicture{true, view.displayRevision(), scale, pixels.size(),
-                            drew ? std::move(image) : QImage()};
+        entry = ViewPicture{view.displayRevision(), scale, pixels.size(), drew ? std::move(image) : QImage()};
     }
     if (entry.image.isNull()) {
         return;

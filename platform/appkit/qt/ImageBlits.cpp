@@ -7,22 +7,25 @@ namespace zkv::qt {
 
 namespace {
 
-bool isWhole(double value) {
-    return std::abs(value - std::round(value)) < 1e-6;
-}
-
 bool landsPixelForPixel(const QPainter& painter, const QRectF& target, const QRectF& source) {
     QTransform toDevice = painter.deviceTransform();
     if (toDevice.type() > QTransform::TxScale) {
         return false;
     }
     QRectF onDevice = toDevice.mapRect(target);
-    return isWhole(onDevice.left()) && isWhole(onDevice.top()) && isWhole(source.left()) &&
-           isWhole(source.top()) && std::abs(onDevice.width() - source.width()) < 1e-6 &&
+    return onWholePixels(onDevice) && onWholePixels(source) &&
+           std::abs(onDevice.width() - source.width()) < 1e-6 &&
            std::abs(onDevice.height() - source.height()) < 1e-6;
 }
 
 } // namespace
+
+bool onWholePixels(const QRectF& rect) {
+    auto whole = [](double value) {
+        return std::abs(value - std::round(value)) < 1e-6;
+    };
+    return whole(rect.left()) && whole(rect.top()) && whole(rect.right()) && whole(rect.bottom());
+}
 
 void drawImageFitted(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source) {
     bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);

@@ -13,6 +13,9 @@ namespace zkv::qt {
 // span-by-span path instead of its direct blit.
 void drawImageFitted(QPainter& painter, const QRectF& target, const QImage& image, const QRectF& source);
 
+// Whether every edge of `rect` lies on a whole pixel.
+bool onWholePixels(const QRectF& rect);
+
 // Makes the pixels of `area` transparent. `image` is premultiplied ARGB32 and must not be
 // painted on while this runs.
 void clearPixels(QImage& image, QRect area);

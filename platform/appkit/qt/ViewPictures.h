@@ -14,11 +14,10 @@
 namespace zkv::qt {
 
 struct ViewPicture {
-    bool drawn = false; // whether it holds what the view drew
     std::uint64_t revision = 0;
     QTransform scale; // the view's scale and turn on the device when it drew, without the move
-    QSize pixels;
-    QImage image; // null when the view drew nothing
+    QSize pixels;     // invalid until the view has drawn
+    QImage image;     // null when the view drew nothing
 };
 
 class ViewPictures final : public ObjectCache<NSView, ViewPicture> {
