@@ -1,19 +1,19 @@
 #include "examples/appkit_demo/DemoScene.h"
 
-#include "platform/quartzcore/CABasicAnimation.h"
-#include "platform/quartzcore/CAShapeLayer.h"
-#include "platform/appkit/text/NSAttributedString.h"
 #include "platform/appkit/NSBezierPath.h"
 #include "platform/appkit/NSColor.h"
-#include "platform/appkit/text/NSFont.h"
 #include "platform/appkit/NSGradient.h"
 #include "platform/appkit/NSGraphicsContext.h"
-#include "platform/appkit/text/NSMutableAttributedString.h"
-#include "platform/appkit/text/NSMutableParagraphStyle.h"
 #include "platform/appkit/NSShadow.h"
 #include "platform/appkit/NSVisualEffectView.h"
+#include "platform/appkit/text/NSAttributedString.h"
+#include "platform/appkit/text/NSFont.h"
+#include "platform/appkit/text/NSMutableAttributedString.h"
+#include "platform/appkit/text/NSMutableParagraphStyle.h"
 #include "platform/cg/ImagePixels.h"
 #include "platform/foundation/NSNumber.h"
+#include "platform/quartzcore/CABasicAnimation.h"
+#include "platform/quartzcore/CAShapeLayer.h"
 
 #include <cmath>
 #include <numbers>
@@ -23,29 +23,6 @@ namespace zkv::demo {
 namespace {
 
 constexpr CGRect kArtwork{{95, 144.5}, {260, 260}};
-
-CGPathRef cgPathOf(const NSBezierPath& source) {
-    CGMutablePathRef path = CGPathCreateMutable();
-    NSPoint points[3];
-    for (std::size_t i = 0; i < source.elementCount(); ++i) {
-        switch (source.elementAtIndexAssociatedPoints(i, points)) {
-        case NSBezierPathElementMoveTo:
-            CGPathMoveToPoint(path, nullptr, points[0].x, points[0].y);
-            break;
-        case NSBezierPathElementLineTo:
-            CGPathAddLineToPoint(path, nullptr, points[0].x, points[0].y);
-            break;
-        case NSBezierPathElementCurveTo:
-            CGPathAddCurveToPoint(path, nullptr, points[0].x, points[0].y, points[1].x, points[1].y,
-                                  points[2].x, points[2].y);
-            break;
-        case NSBezierPathElementClosePath:
-            CGPathCloseSubpath(path);
-            break;
-        }
-    }
-    return path;
-}
 
 // A loop: a thick ring whose opacity grows round the circle, with a bright head.
 CGImageRef makeLoopImage(std::size_t side) {
@@ -75,8 +52,9 @@ std::shared_ptr<CALayer> makeRings() {
         auto ring = CAShapeLayer::layer();
         ring->setFrame(CGRectMake(0, 0, 450, 550));
         double s = 260 + 5 * i + std::pow(i, 1.6);
-        CGPathRef path = cgPathOf(*NSBezierPath::bezierPathWithOvalInRect(
-            CGRectMake(95 - (s - 260) / 2, 144.5 - (s - 260) / 2, s, s)));
+        CGPathRef path = NSBezierPath::bezierPathWithOvalInRect(
+                             CGRectMake(95 - (s - 260) / 2, 144.5 - (s - 260) / 2, s, s))
+                             ->copyCGPath();
         ring->setPath(path);
         CGPathRelease(path);
         ring->setFillColor(NSColor::clearColor()->CGColor());
@@ -116,7 +94,7 @@ std::shared_ptr<CAShapeLayer> makeArc() {
     auto path = NSBezierPath::bezierPath();
     path->appendBezierPathWithArcWithCenterRadiusStartAngleEndAngleClockwise(NSMakePoint(225, 274.5), 130,
                                                                              180, 360, true);
-    CGPathRef cgPath = cgPathOf(*path);
+    CGPathRef cgPath = path->copyCGPath();
     arc->setPath(cgPath);
     CGPathRelease(cgPath);
     arc->setFillColor(NSColor::clearColor()->CGColor());

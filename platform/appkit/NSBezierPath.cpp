@@ -214,6 +214,29 @@ NSBezierPathElement NSBezierPath::elementAtIndexAssociatedPoints(std::size_t ind
     return NSBezierPathElementClosePath;
 }
 
+CGMutablePathRef NSBezierPath::copyCGPath() const {
+    CGMutablePathRef path = CGPathCreateMutable();
+    NSPoint points[3] = {};
+    for (std::size_t i = 0; i < elementCount(); ++i) {
+        switch (elementAtIndexAssociatedPoints(i, points)) {
+        case NSBezierPathElementMoveTo:
+            CGPathMoveToPoint(path, nullptr, points[0].x, points[0].y);
+            break;
+        case NSBezierPathElementLineTo:
+            CGPathAddLineToPoint(path, nullptr, points[0].x, points[0].y);
+            break;
+        case NSBezierPathElementCurveTo:
+            CGPathAddCurveToPoint(path, nullptr, points[0].x, points[0].y, points[1].x, points[1].y,
+                                  points[2].x, points[2].y);
+            break;
+        case NSBezierPathElementClosePath:
+            CGPathCloseSubpath(path);
+            break;
+        }
+    }
+    return path;
+}
+
 NSRect NSBezierPath::bounds() const {
     return zkv::pathBoundingBox(elements_);
 }

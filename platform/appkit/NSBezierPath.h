@@ -8,6 +8,7 @@
 
 #include "platform/appkit/NSGeometry.h"
 #include "platform/appkit/Painter.h"
+#include "platform/cg/CGPath.h"
 #include "platform/foundation/NSObject.h"
 
 #include <cstddef>
@@ -60,6 +61,8 @@ public:
     // Writes the element's points into `points` (1 for a move or line, 3 for a curve: control 1,
     // control 2, end; none for a close). An index out of range is a programming error.
     NSBezierPathElement elementAtIndexAssociatedPoints(std::size_t index, NSPoint* points) const;
+    // A new Core Graphics path with the same elements, element by element; the caller releases it.
+    CGMutablePathRef copyCGPath() const;
     bool isEmpty() const { return elements_.empty(); }
     NSPoint currentPoint() const { return current_; }
     // The box of every point, control points included.

@@ -1,8 +1,3 @@
-#include "tests/appkit/qt/QtTestApplication.h"
-#include "platform/quartzcore/AnimationScheduler.h"
-#include "platform/quartzcore/CABasicAnimation.h"
-#include "platform/quartzcore/CAShapeLayer.h"
-#include "platform/quartzcore/CATransaction.h"
 #include "platform/appkit/NSAnimationContext.h"
 #include "platform/appkit/NSBezierPath.h"
 #include "platform/appkit/NSColor.h"
@@ -13,6 +8,11 @@
 #include "platform/appkit/qt/HostWindow.h"
 #include "platform/cg/ImagePixels.h"
 #include "platform/foundation/NSNumber.h"
+#include "platform/quartzcore/AnimationScheduler.h"
+#include "platform/quartzcore/CABasicAnimation.h"
+#include "platform/quartzcore/CAShapeLayer.h"
+#include "platform/quartzcore/CATransaction.h"
+#include "tests/appkit/qt/QtTestApplication.h"
 
 #include <QElapsedTimer>
 #include <cmath>
@@ -27,26 +27,7 @@ using zkv::qt::Compositor;
 constexpr double kSide = 300;
 
 CGPathRef ovalPath(CGRect rect) {
-    auto oval = NSBezierPath::bezierPathWithOvalInRect(rect);
-    CGMutablePathRef path = CGPathCreateMutable();
-    NSPoint p[3];
-    for (std::size_t i = 0; i < oval->elementCount(); ++i) {
-        switch (oval->elementAtIndexAssociatedPoints(i, p)) {
-        case NSBezierPathElementMoveTo:
-            CGPathMoveToPoint(path, nullptr, p[0].x, p[0].y);
-            break;
-        case NSBezierPathElementLineTo:
-            CGPathAddLineToPoint(path, nullptr, p[0].x, p[0].y);
-            break;
-        case NSBezierPathElementCurveTo:
-            CGPathAddCurveToPoint(path, nullptr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
-            break;
-        case NSBezierPathElementClosePath:
-            CGPathCloseSubpath(path);
-            break;
-        }
-    }
-    return path;
+    return NSBezierPath::bezierPathWithOvalInRect(rect)->copyCGPath();
 }
 
 std::shared_ptr<CAShapeLayer> ring(CGRect square, double width, const std::shared_ptr<NSColor>& color) {
