@@ -1,7 +1,5 @@
 #include "Core/Classes/ZKVButtonCell.h"
-#include "platform/cg/CGColorSpace.h"
-#include "platform/cg/CGDataProvider.h"
-#include "platform/cg/CGImage.h"
+#include "tests/appkit/PixelImages.h"
 #include "tests/core/CellTestSupport.h"
 
 #include <functional>
@@ -62,17 +60,9 @@ void expectDefaults(const ZKVButtonCell& cell) {
 
 // A 16 × 16 point image of one pixel, red or blue.
 std::shared_ptr<NSImage> square(bool blue = false) {
-    static const std::uint8_t pixels[2][3] = {{255, 0, 0}, {0, 0, 255}};
-    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-    CGDataProviderRef provider =
-        CGDataProviderCreateWithData(nullptr, pixels[blue ? 1 : 0], sizeof pixels[0], nullptr);
-    CGImageRef picture = CGImageCreate(1, 1, 8, 24, 3, space, kCGImageAlphaNone, provider, nullptr, false,
-                                       kCGRenderingIntentDefault);
-    auto image = NSImage::initWithCGImageSize(picture, NSMakeSize(16, 16));
-    CGImageRelease(picture);
-    CGDataProviderRelease(provider);
-    CGColorSpaceRelease(space);
-    return image;
+    return zkv::test::imageOfRGB(blue ? std::vector<std::uint8_t>{0, 0, 255}
+                                      : std::vector<std::uint8_t>{255, 0, 0},
+                                 1, 1, NSMakeSize(16, 16));
 }
 
 TEST(ZKVButtonCell, EveryInitialiserSetsTheFourteenDefaults) {

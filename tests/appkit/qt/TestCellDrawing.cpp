@@ -1,13 +1,11 @@
-#include "tests/appkit/qt/QtTestSupport.h"
-#include "platform/appkit/controls/ImageDrawing.h"
 #include "platform/appkit/NSBezierPath.h"
+#include "platform/appkit/controls/ImageDrawing.h"
 #include "platform/appkit/controls/NSButton.h"
 #include "platform/appkit/nib/NSNib.h"
 #include "platform/appkit/nib/NibClassRegistry.h"
 #include "platform/appkit/qt/Compositor.h"
-#include "platform/cg/CGColorSpace.h"
-#include "platform/cg/CGDataProvider.h"
-#include "platform/cg/CGImage.h"
+#include "tests/appkit/PixelImages.h"
+#include "tests/appkit/qt/QtTestSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -36,16 +34,7 @@ private:
 
 // A picture one pixel wide: red above blue, shown at `size` points.
 std::shared_ptr<NSImage> redOverBlue(NSSize size) {
-    static const std::uint8_t pixels[6] = {255, 0, 0, 0, 0, 255};
-    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-    CGDataProviderRef provider = CGDataProviderCreateWithData(nullptr, pixels, sizeof pixels, nullptr);
-    CGImageRef picture = CGImageCreate(1, 2, 8, 24, 3, space, kCGImageAlphaNone, provider, nullptr, false,
-                                       kCGRenderingIntentDefault);
-    auto image = NSImage::initWithCGImageSize(picture, size);
-    CGImageRelease(picture);
-    CGDataProviderRelease(provider);
-    CGColorSpaceRelease(space);
-    return image;
+    return zkv::test::imageOfRGB({255, 0, 0, 0, 0, 255}, 1, 2, size);
 }
 
 // Draws as an application's button cell does: a white face on the left half, then the image over

@@ -1,9 +1,7 @@
-#include "tests/appkit/qt/QtTestSupport.h"
 #include "platform/appkit/controls/NSImageView.h"
 #include "platform/appkit/qt/Compositor.h"
-#include "platform/cg/CGColorSpace.h"
-#include "platform/cg/CGDataProvider.h"
-#include "platform/cg/CGImage.h"
+#include "tests/appkit/PixelImages.h"
+#include "tests/appkit/qt/QtTestSupport.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,16 +10,7 @@ namespace {
 
 // A picture of two pixels side by side: red, then blue.
 std::shared_ptr<NSImage> redBlue() {
-    static const std::uint8_t pixels[6] = {255, 0, 0, 0, 0, 255};
-    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-    CGDataProviderRef provider = CGDataProviderCreateWithData(nullptr, pixels, sizeof pixels, nullptr);
-    CGImageRef picture = CGImageCreate(2, 1, 8, 24, 6, space, kCGImageAlphaNone, provider, nullptr, false,
-                                       kCGRenderingIntentDefault);
-    auto image = NSImage::initWithCGImageSize(picture, NSMakeSize(2, 1));
-    CGImageRelease(picture);
-    CGDataProviderRelease(provider);
-    CGColorSpaceRelease(space);
-    return image;
+    return zkv::test::imageOfRGB({255, 0, 0, 0, 0, 255}, 2, 1, NSMakeSize(2, 1));
 }
 
 QColor pixelAt(const QImage& image, int x, int yUp) {
