@@ -25,17 +25,8 @@ cleanup() {
 }
 trap cleanup EXIT
 export DISPLAY="$display" QT_QPA_PLATFORM=xcb
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-
-window_named() {
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.1
-  done
-  echo "The window \"$1\" did not appear." >&2
-  exit 1
-}
+source scripts/x11-helpers.sh
+wait_for_display
 
 build/app/HEICConverter >"$out/app.log" 2>&1 &
 pids+=($!)

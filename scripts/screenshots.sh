@@ -33,19 +33,8 @@ cleanup() {
 }
 trap cleanup EXIT
 export DISPLAY="$display"
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
-
-# The id of the first window named $1, waiting for it to appear.
-window_named() {
-  local id=""
-  for _ in $(seq 200); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1 || true)
-    [ -n "$id" ] && { echo "$id"; return; }
-    sleep 0.1
-  done
-  echo "The window \"$1\" did not appear." >&2
-  exit 1
-}
+source scripts/x11-helpers.sh
+wait_for_display
 # A click at a point of the application's window, in points from its top left.
 click() {
   xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)) click ${3:-} 1
