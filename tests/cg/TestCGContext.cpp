@@ -23,31 +23,26 @@ Pixel patternPixel(std::size_t x, std::size_t y) {
                  static_cast<std::uint8_t>((x * 13 + y * 3) ^ 0x5A), 255};
 }
 
-// An RGB image over a buffer of its own that the test keeps (as the decoder keeps its tiles).
+// Packed RGB bytes of the pattern, starting `seed` pixels in along both axes.
+std::vector<std::uint8_t> patternRgb(std::size_t width, std::size_t height, std::size_t seed) {
+    std::vector<std::uint8_t> bytes(width * height * 3);
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t x = 0; x < width; ++x) {
+            const Pixel p = patternPixel(x + seed, y + seed);
+            std::copy(p.begin(), p.begin() + 3,
+                      bytes.begin() + static_cast<std::ptrdiff_t>((y * width + x) * 3));
+        }
+    }
+    return bytes;
+}
+
+// An RGB image of the pattern, made by the image maker like every test's small pictures.
 struct RgbPicture {
-    std::size_t width;
-    std::size_t height;
     std::size_t seed;
-    std::vector<std::uint8_t> bytes;
     CGImageRef image = nullptr;
 
     RgbPicture(std::size_t w, std::size_t h, std::size_t seed = 0)
-        : width(w), height(h), seed(seed), bytes(w * h * 3) {
-        for (std::size_t y = 0; y < h; ++y) {
-            for (std::size_t x = 0; x < w; ++x) {
-                const Pixel p = patternPixel(x + seed, y + seed);
-                std::copy(p.begin(), p.begin() + 3,
-                          bytes.begin() + static_cast<std::ptrdiff_t>((y * w + x) * 3));
-            }
-        }
-        CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-        CGDataProviderRef provider =
-            CGDataProviderCreateWithData(nullptr, bytes.data(), bytes.size(), nullptr);
-        image = CGImageCreate(w, h, 8, 24, w * 3, space, kCGImageAlphaNone, provider, nullptr, false,
-                              kCGRenderingIntentDefault);
-        CGDataProviderRelease(provider);
-        CGColorSpaceRelease(space);
-    }
+        : seed(seed), image(zkv::cg::createImage(patternRgb(w, h, seed), w, h, kCGImageAlphaNone)) {}
     ~RgbPicture() { CGImageRelease(image); }
     RgbPicture(const RgbPicture&) = delete;
     RgbPicture& operator=(const RgbPicture&) = delete;
@@ -533,14 +528,22 @@ TEST_F(CGContextTest, AWholePictureCopiedOneToOneIsSharedUntilDrawnOver) {
 }
 
 TEST_F(CGContextTest, ImagesReadTheProviderBytesInPlace) {
-    RgbPicture picture(2, 1);
-    picture.bytes[0] = 200; // changed after the image was made: the image sees it
+    // A buffer the test keeps, as the decoder keeps its tiles.
+    std::vector<std::uint8_t> bytes = patternRgb(2, 1, 0);
+    CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
+    CGDataProviderRef provider = CGDataProviderCreateWithData(nullptr, bytes.data(), bytes.size(), nullptr);
+    CGImageRef image = CGImageCreate(2, 1, 8, 24, 6, space, kCGImageAlphaNone, provider, nullptr, false,
+                                     kCGRenderingIntentDefault);
+    CGDataProviderRelease(provider);
+    CGColorSpaceRelease(space);
+    bytes[0] = 200; // changed after the image was made: the image sees it
     CGContextRef canvas = makeCanvas(2, 1);
-    CGContextDrawImage(canvas, CGRectMake(0, 0, 2, 1), picture.image);
+    CGContextDrawImage(canvas, CGRectMake(0, 0, 2, 1), image);
     CGImageRef result = takePicture(canvas);
     const auto rgba = zkv::cg::copyRGBA(result, zkv::cg::AlphaForm::Premultiplied);
     EXPECT_EQ(rgba[0], 200);
     CGImageRelease(result);
+    CGImageRelease(image);
 }
 
 TEST_F(CGContextTest, CanvasesAreMadeOnlyForTheSupportedLayoutAndSaneSizes) {
