@@ -6,6 +6,7 @@
 #include "decoding/convertToNSImage.h"
 #include "tests/core/PipelineTestSupport.h"
 #include "tests/fixtures/ReferencePictures.h"
+#include "tests/fixtures/SmallFileSystem.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -298,6 +299,51 @@ TEST_F(Conversion, ThePhonePhotoIsWrittenAtFullSizeAndMatchesTheReferenceCrops) 
     for (std::size_t i = 0; i < screenPsnrs.size(); ++i) {
         EXPECT_GE(screenPsnrs[i], benchPsnrs[i] - 0.01) << "crop " << i;
     }
+}
+
+// The reason in each "not converted" line is one the user can act on: the file's own fault, or the
+// system's reason for a failed write.
+TEST_F(Conversion, TheReportSaysWhyAPhotoWasNotConverted) {
+    zkv::fixtures::HeicSpec pastEnd;
+    pastEnd.damage.extentLengthDelta = 1 << 20;
+    const std::string damaged = writeFile("IMG_0004.HEIC", zkv::fixtures::writeHeic(pastEnd));
+    testing::internal::CaptureStderr();
+    convert({recordOf(damaged, "jpeg")}, outputFolder());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              damaged + ": not converted: iloc: extent past the end of the file\n");
+}
+
+TEST_F(Conversion, AFolderWithoutWritePermissionSaysPermissionDenied) {
+    const ZKVDataList records{recordOf(heicPhoto("IMG_0001.HEIC"), "jpeg")};
+    const fs::path into = folder() / "read-only";
+    fs::create_directories(into);
+    fs::permissions(into, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // The superuser writes into any folder: the run goes as an ordinary user for its time.
+    const bool superuser = ::geteuid() == 0;
+    ASSERT_TRUE(!superuser || ::seteuid(65534) == 0);
+    testing::internal::CaptureStderr();
+    convert(records, into);
+    const std::string reported = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(!superuser || ::seteuid(0) == 0);
+    EXPECT_TRUE(reported.starts_with(records[0]->filePath()->path() + ": not converted: ")) << reported;
+    EXPECT_TRUE(reported.ends_with(": Permission denied\n")) << reported;
+    EXPECT_TRUE(fs::is_empty(into));
+}
+
+TEST_F(Conversion, AFullDiskSaysNoSpaceLeftOnDevice) {
+    const ZKVDataList records{recordOf(heicPhoto("IMG_0001.HEIC"), "png")};
+    const zkv::fixtures::SmallFileSystem disk(folder() / "full", "64k");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "cannot mount a small file system here";
+    }
+    disk.fill();
+    testing::internal::CaptureStderr();
+    convert(records, disk.folder());
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(reported.starts_with(records[0]->filePath()->path() + ": not converted: ")) << reported;
+    EXPECT_TRUE(reported.ends_with(": No space left on device\n")) << reported;
+    EXPECT_EQ(namesIn(disk.folder()), std::vector<std::string>{"filler"});
 }
 
 } // namespace
