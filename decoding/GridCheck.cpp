@@ -22,8 +22,8 @@ void checkGridTiles(const GridLayout& grid, const std::vector<std::uint32_t>& co
         return std::ranges::find(grid.tileItemIds, id) != grid.tileItemIds.end();
     };
     const bool whole = grid.tileItemIds.size() == expected && codedTiles.size() >= expected &&
-                       std::all_of(codedTiles.begin(), codedTiles.begin() + static_cast<std::ptrdiff_t>(expected),
-                                   isGridTile);
+                       std::all_of(codedTiles.begin(),
+                                   codedTiles.begin() + static_cast<std::ptrdiff_t>(expected), isGridTile);
     if (!whole) {
         const auto coded = std::ranges::count_if(grid.tileItemIds, [&](std::uint32_t id) {
             return std::ranges::find(codedTiles, id) != codedTiles.end();

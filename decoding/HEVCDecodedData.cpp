@@ -45,7 +45,8 @@ bool startsWithFileTypeBox(const std::string& path, std::string& failure) {
 
 } // namespace
 
-std::shared_ptr<HEVCDecodedData> HEVCDecodedData::initWithPath(const std::string& path, std::string* failure) {
+std::shared_ptr<HEVCDecodedData> HEVCDecodedData::initWithPath(const std::string& path,
+                                                               std::string* failure) {
     std::string reason;
     try {
         std::shared_ptr<HEVCDecodedData> object(new HEVCDecodedData());

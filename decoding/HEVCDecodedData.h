@@ -25,7 +25,8 @@ public:
     // no grid; then `failure`, when given, tells why in one line ("No such file or directory",
     // "iloc: extent past the end of the file"). Reads the EXIF orientation; a corrupt EXIF block writes
     // "Error parsing EXIF: code <n>" to standard output. Decodes nothing; the file stays open.
-    static std::shared_ptr<HEVCDecodedData> initWithPath(const std::string& path, std::string* failure = nullptr);
+    static std::shared_ptr<HEVCDecodedData> initWithPath(const std::string& path,
+                                                         std::string* failure = nullptr);
 
     // Frees the pixels (freeMem); then the reader closes the file.
     ~HEVCDecodedData() override;

@@ -49,7 +49,8 @@ OutputPicture outputPicture(const ZKVData& record, const std::atomic<bool>& canc
         return out;
     }
     std::string failure = "the photo has no path";
-    std::shared_ptr<HEVCDecodedData> photo = path.empty() ? nullptr : HEVCDecodedData::initWithPath(path, &failure);
+    std::shared_ptr<HEVCDecodedData> photo =
+        path.empty() ? nullptr : HEVCDecodedData::initWithPath(path, &failure);
     if (photo == nullptr) {
         out.failure = failure;
         return out;
@@ -62,7 +63,8 @@ OutputPicture outputPicture(const ZKVData& record, const std::atomic<bool>& canc
     }
     std::shared_ptr<NSImage> whole = convertToNSImage::fromHEVCDecodedData(photo);
     if (whole == nullptr) {
-        out.failure = photo->failureReason().empty() ? "the photo could not be decoded" : photo->failureReason();
+        out.failure =
+            photo->failureReason().empty() ? "the photo could not be decoded" : photo->failureReason();
         return out;
     }
     out.image = zkv::redrawnAtHalfSize(*whole);

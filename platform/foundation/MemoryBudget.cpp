@@ -53,12 +53,15 @@ MemoryBudget& MemoryBudget::processWide() {
     return *shared;
 }
 
-std::optional<MemoryBudget::Hold> MemoryBudget::acquire(std::uint64_t bytes, const std::function<bool()>& stop) {
+std::optional<MemoryBudget::Hold> MemoryBudget::acquire(std::uint64_t bytes,
+                                                        const std::function<bool()>& stop) {
     const std::uint64_t wanted = std::min(bytes, capacity_);
     std::unique_lock lock(mutex_);
     const std::uint64_t ticket = nextTicket_++;
     waiting_.push_back(ticket);
-    const auto served = [&] { return waiting_.front() == ticket && available_ >= wanted; };
+    const auto served = [&] {
+        return waiting_.front() == ticket && available_ >= wanted;
+    };
     while (!served()) {
         if (stop && stop()) {
             waiting_.erase(std::ranges::find(waiting_, ticket));

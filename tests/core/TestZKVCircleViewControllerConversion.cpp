@@ -4,12 +4,15 @@
 #include "Core/View/HalfSizeRedraw.h"
 #include "Core/View/ZKVThumbsViewController.h"
 #include "decoding/convertToNSImage.h"
+#include "platform/foundation/MemoryBudget.h"
 #include "tests/core/PipelineTestSupport.h"
 #include "tests/fixtures/ReferencePictures.h"
 #include "tests/fixtures/SmallFileSystem.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -164,7 +167,8 @@ TEST_F(Conversion, APhotoThatCannotBeDecodedIsSkippedAndReported) {
     EXPECT_EQ(convert(records, out), (std::vector<std::string>{"25%", "50%"})) << "no tick for the two";
     const std::string reported = testing::internal::GetCapturedStderr();
     EXPECT_EQ(namesIn(out), (std::vector<std::string>{"IMG_0001.HEIC.jpeg", "IMG_0003.HEIC.jpeg"}));
-    EXPECT_NE(reported.find(bad + ": not converted: meta: none at file level\n"), std::string::npos) << reported;
+    EXPECT_NE(reported.find(bad + ": not converted: meta: none at file level\n"), std::string::npos)
+        << reported;
     EXPECT_NE(reported.find("gone.jpg: not converted: the file could not be loaded\n"), std::string::npos);
     expectFinish("2 of 4 photos could not be converted.", false);
 }
@@ -202,6 +206,25 @@ TEST_F(Conversion, CancelWritesNoMoreFilesAndEndsInDrop) {
     EXPECT_EQ(text(screen->headerLabel()), "DROP PHOTOS HERE");
     EXPECT_FALSE(screen->isCancelled());
     EXPECT_EQ(screen->progressHit(), 0);
+}
+
+// Photos wait for their working memory before they are decoded; a cancel ends the wait, and the run.
+TEST_F(Conversion, PhotosWaitingForMemoryAreSkippedOnCancel) {
+    std::optional<zkv::MemoryBudget::Hold> everything = zkv::MemoryBudget::processWide().acquire(UINT64_MAX);
+    ASSERT_TRUE(everything);
+    const ZKVDataList records{recordOf(heicPhoto("IMG_0001.HEIC"), "jpeg"),
+                              recordOf(heicPhoto("IMG_0002.HEIC"), "jpeg")};
+    const fs::path out = outputFolder();
+    screen->setImagesData(records);
+    screen->startConverting(NSURL::fileURLWithPathIsDirectory(out.string(), true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the first photo waits now
+    EXPECT_TRUE(screen->isRunning());
+    screen->cancelTask();
+    EXPECT_TRUE(runToEnd().empty());
+    everything.reset();
+    EXPECT_TRUE(namesIn(out).empty());
+    EXPECT_EQ(text(screen->headerLabel()), "DROP PHOTOS HERE");
+    EXPECT_FALSE(screen->isCancelled());
 }
 
 TEST_F(Conversion, AfterOkTheNextDropIsProcessedFromTheStart) {

@@ -47,15 +47,18 @@ TEST(DamagedGrids, GiveNoPictureAndTellWhy) {
     const DamagedGrid cases[] = {
         {"a grid claiming 16384 x 16383 pixels", gridWith(none, 16384, 16383),
          "grid: the tiles cover 64 x 32 pixels, not the output's 16384 x 16383"},
-        {"255 columns", gridWith(columns255), "grid: 255 x 2 tiles expected, 8 referenced and 8 of them coded"},
+        {"255 columns", gridWith(columns255),
+         "grid: 255 x 2 tiles expected, 8 referenced and 8 of them coded"},
         {"1 x 1", gridWith(oneByOne), "grid: 1 x 1 tiles expected, 8 referenced and 8 of them coded"},
         {"a row more than the tiles", gridWith(moreRows), "grid: 4 x 3 tiles expected"},
         {"a width one pixel past the tiles", gridWith(none, 65, 32),
          "grid: the tiles cover 64 x 32 pixels, not the output's 65 x 32"},
         {"a height one pixel past the tiles", gridWith(none, 64, 33),
          "grid: the tiles cover 64 x 32 pixels, not the output's 64 x 33"},
-        {"a tile of another item type", gridWith(retyped), "grid: 4 x 2 tiles expected, 8 referenced and 7 of them coded"},
-        {"a tile without its reference", gridWith(fewerReferences), "grid: 4 x 2 tiles expected, 7 referenced"},
+        {"a tile of another item type", gridWith(retyped),
+         "grid: 4 x 2 tiles expected, 8 referenced and 7 of them coded"},
+        {"a tile without its reference", gridWith(fewerReferences),
+         "grid: 4 x 2 tiles expected, 7 referenced"},
     };
     for (const DamagedGrid& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,7 +89,8 @@ TEST(DamagedGrids, ASoundGridStillGivesItsPictureAndNoReason) {
 
 // The working memory a conversion reserves before decoding follows the grid's output size.
 TEST(DamagedGrids, WorkingMemoryIsEstimatedFromTheOutputSize) {
-    const auto photo = HEVCDecodedData::initWithPath(writeHeicFile(gridWith(Damage{}, 16384, 16383), "big.heic"));
+    const auto photo =
+        HEVCDecodedData::initWithPath(writeHeicFile(gridWith(Damage{}, 16384, 16383), "big.heic"));
     ASSERT_NE(photo, nullptr);
     EXPECT_EQ(photo->estimatedWorkingBytes(), std::uint64_t{16384} * 16383 * 11);
 }

@@ -30,7 +30,8 @@ TEST(FifoInputs, EveryEntryGivesNothingPromptly) {
         try {
             reader.initialize(fifo);
         } catch (const ImageFileReaderInterface::FileReaderException& error) {
-            refused = error.status() == ImageFileReaderInterface::FileReaderException::StatusCode::FileOpenError;
+            refused =
+                error.status() == ImageFileReaderInterface::FileReaderException::StatusCode::FileOpenError;
         }
     }));
     EXPECT_TRUE(refused);

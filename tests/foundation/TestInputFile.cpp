@@ -48,10 +48,8 @@ TEST_F(InputFile, WhatIsNoRegularFileIsRefusedWithItsReason) {
         std::string path;
         int error;
     } cases[] = {
-        {fifo, EINVAL},
-        {folder_.string(), EINVAL},
-        {"/dev/null", EINVAL},
-        {(folder_ / "missing.heic").string(), ENOENT},
+        {fifo, EINVAL},        {folder_.string(), EINVAL},
+        {"/dev/null", EINVAL}, {(folder_ / "missing.heic").string(), ENOENT},
         {"", ENOENT},
     };
     for (const auto& c : cases) {

@@ -99,9 +99,7 @@ TEST(MemoryBudget, AStoppedRequestLeavesItsTurnToTheNext) {
     std::optional<MemoryBudget::Hold> all = budget.acquire(100);
     std::atomic<bool> stop = false;
     std::atomic<bool> stopped = false;
-    std::thread waiting([&] {
-        stopped = !budget.acquire(50, [&] { return stop.load(); });
-    });
+    std::thread waiting([&] { stopped = !budget.acquire(50, [&] { return stop.load(); }); });
     std::this_thread::sleep_for(20ms);
     std::atomic<bool> nextServed = false;
     std::thread next([&] {

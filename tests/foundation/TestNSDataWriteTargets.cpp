@@ -74,8 +74,10 @@ TEST(NSDataWriteTargets, AnAtomicWriteOntoAnotherFileSystemWritesBesideTheTarget
         GTEST_SKIP() << "no second file system beside the temporary folder";
     }
     std::shared_ptr<NSError> error;
-    const bool written = NSData::dataWithBytes("photo", 5)->writeToURLOptionsError(
-        *NSURL::fileURLWithPath((other / "IMG_0001.HEIC.jpeg").string()), NSDataWritingAtomic, &error);
+    const bool written =
+        NSData::dataWithBytes("photo", 5)
+            ->writeToURLOptionsError(*NSURL::fileURLWithPath((other / "IMG_0001.HEIC.jpeg").string()),
+                                     NSDataWritingAtomic, &error);
     EXPECT_TRUE(written) << (error ? error->localizedDescription() : "");
     EXPECT_EQ(contentsOf(other / "IMG_0001.HEIC.jpeg"), "photo");
     EXPECT_EQ(entriesOf(other), std::vector<std::string>{"IMG_0001.HEIC.jpeg"});
@@ -95,8 +97,8 @@ TEST(NSDataWriteTargets, AFullFileSystemGivesItsReasonAndKeepsTheOldFile) {
     for (const NSDataWritingOptions options : {NSDataWritingAtomic, NSDataWritingNone}) {
         std::shared_ptr<NSError> error;
         const fs::path into = options == NSDataWritingAtomic ? target : disk.folder() / "new.jpeg";
-        EXPECT_FALSE(NSData::dataWithBytes(bytes)->writeToURLOptionsError(*NSURL::fileURLWithPath(into.string()),
-                                                                          options, &error));
+        EXPECT_FALSE(NSData::dataWithBytes(bytes)->writeToURLOptionsError(
+            *NSURL::fileURLWithPath(into.string()), options, &error));
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(error->code(), ENOSPC);
         EXPECT_TRUE(error->localizedDescription().ends_with(": No space left on device"))
