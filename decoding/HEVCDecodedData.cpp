@@ -1,58 +1,86 @@
 #include "decoding/HEVCDecodedData.h"
 
 #include "decoding/ExifReader.h"
+#include "decoding/GridCheck.h"
 #include "decoding/HevcTileDecoder.h"
 #include "decoding/ItemLookups.h"
 #include "decoding/TileDecodeBatch.h"
+#include "platform/foundation/InputFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
+// A reason is one line of the conversion's report; the kit's longer texts give their first line.
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
 // A HEIF file starts with its "ftyp" box: 4 bytes of size, then the type.
-bool startsWithFileTypeBox(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) {
+bool startsWithFileTypeBox(const std::string& path, std::string& failure) {
+    const int fd = zkv::openInputFile(path);
+    if (fd < 0) {
+        failure = errno == EINVAL ? "not a regular file" : std::strerror(errno);
         return false;
     }
     unsigned char head[8] = {};
-    const std::size_t read = std::fread(head, 1, sizeof head, file);
-    std::fclose(file);
-    return read == sizeof head && std::memcmp(head + 4, "ftyp", 4) == 0;
+    ssize_t got = 0;
+    do {
+        got = ::pread(fd, head, sizeof head, 0);
+    } while (got < 0 && errno == EINTR);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof head) || std::memcmp(head + 4, "ftyp", 4) != 0) {
+        failure = "not a HEIF file";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
-std::shared_ptr<HEVCDecodedData> HEVCDecodedData::initWithPath(const std::string& path) {
+std::shared_ptr<HEVCDecodedData> HEVCDecodedData::initWithPath(const std::string& path,
+                                                               std::string* failure) {
+    std::string reason;
     try {
         std::shared_ptr<HEVCDecodedData> object(new HEVCDecodedData());
-        if (!object->open(path)) {
-            return nullptr;
+        if (object->open(path, reason)) {
+            object->readOrientation();
+            return object;
         }
-        object->readOrientation();
-        return object;
     } catch (...) {
-        return nullptr;
+        reason = "the photo could not be read";
     }
+    if (failure != nullptr) {
+        *failure = reason;
+    }
+    return nullptr;
 }
 
 HEVCDecodedData::~HEVCDecodedData() {
     freeMem();
 }
 
-bool HEVCDecodedData::open(const std::string& path) {
-    if (path.empty() || !startsWithFileTypeBox(path)) {
+bool HEVCDecodedData::open(const std::string& path, std::string& failure) {
+    if (path.empty()) {
+        failure = "the photo has no path";
+        return false;
+    }
+    if (!startsWithFileTypeBox(path, failure)) {
         return false;
     }
     try {
         reader_.initialize(path);
         contextId_ = reader_.fileProperties().rootLevelMetaBoxProperties.contextId;
         gridItemId_ = zkv::gridItemIds(reader_, contextId_).front();
-    } catch (...) {
+    } catch (const std::exception& error) {
+        failure = firstLine(error.what());
         return false;
     }
     return true;
@@ -105,33 +133,54 @@ CGSize HEVCDecodedData::getThumbSize() {
 
 void HEVCDecodedData::decodeImage() {
     try {
-        const GridLayout grid = reader_.gridOf(contextId_, gridItemId_);
-        setWidth(grid.output_width);
-        setHeight(grid.output_height);
-        setColumns(std::uint64_t{grid.columns_minus_one} + 1);
-
-        ImageFileReaderInterface::IdVector ids;
-        reader_.itemsOfType(contextId_, "master", ids);
-        if (ids.empty()) {
-            return;
-        }
-        // Room first, so that taking the tiles cannot fail half way.
-        imageParts_.reserve(imageParts_.size() + ids.size());
-        tileMemory_.reserve(tileMemory_.size() + 1);
-        // Every tile takes the parameter sets of the first coded item; all decodes start before
-        // any result is taken.
-        zkv::TileDecodeBatch batch;
-        for (const std::uint32_t id : ids) {
-            ImageFileReaderInterface::DataVector stream;
-            reader_.decodableItemData(contextId_, id, ids.front(), stream);
-            batch.start(std::move(stream));
-        }
-        zkv::DecodedTiles decoded = batch.takeAll();
-        imageParts_.insert(imageParts_.end(), decoded.tiles.begin(), decoded.tiles.end());
-        tileMemory_.push_back(std::move(decoded.memory));
-        setCount(count() + decoded.tiles.size());
-    } catch (...) {
+        appendTiles();
+        failureReason_.clear();
+    } catch (const std::exception& error) {
         // The batch has waited for its tasks and freed their pictures.
+        failureReason_ = firstLine(error.what());
+    } catch (int) {
+        // FFmpeg's code; the decoder has written its text to standard error.
+        failureReason_ = "a tile could not be decoded";
+    } catch (...) {
+        failureReason_ = "the photo could not be decoded";
+    }
+}
+
+void HEVCDecodedData::appendTiles() {
+    const GridLayout grid = reader_.gridOf(contextId_, gridItemId_);
+    setWidth(grid.output_width);
+    setHeight(grid.output_height);
+    setColumns(std::uint64_t{grid.columns_minus_one} + 1);
+
+    ImageFileReaderInterface::IdVector ids;
+    reader_.itemsOfType(contextId_, "master", ids);
+    if (ids.empty()) {
+        throw std::runtime_error("the file has no coded tiles");
+    }
+    zkv::checkGridTiles(grid, ids);
+    // Room first, so that taking the tiles cannot fail half way.
+    imageParts_.reserve(imageParts_.size() + ids.size());
+    tileMemory_.reserve(tileMemory_.size() + 1);
+    // Every tile takes the parameter sets of the first coded item; all decodes start before
+    // any result is taken.
+    zkv::TileDecodeBatch batch;
+    for (const std::uint32_t id : ids) {
+        ImageFileReaderInterface::DataVector stream;
+        reader_.decodableItemData(contextId_, id, ids.front(), stream);
+        batch.start(std::move(stream));
+    }
+    zkv::DecodedTiles decoded = batch.takeAll();
+    zkv::checkGridCoverage(grid, decoded.tiles);
+    imageParts_.insert(imageParts_.end(), decoded.tiles.begin(), decoded.tiles.end());
+    tileMemory_.push_back(std::move(decoded.memory));
+    setCount(count() + decoded.tiles.size());
+}
+
+std::uint64_t HEVCDecodedData::estimatedWorkingBytes() const {
+    try {
+        return zkv::gridWorkingBytes(reader_.gridOf(contextId_, gridItemId_));
+    } catch (...) {
+        return 0;
     }
 }
 

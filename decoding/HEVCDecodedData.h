@@ -22,9 +22,11 @@ class HEVCDecodedData final : public NSObject {
 public:
     // The object for a HEIC file whose picture is a "grid" item; nullptr when the path is empty,
     // the file cannot be opened, does not start with an "ftyp" box, cannot be read as HEIF or has
-    // no grid. Reads the EXIF orientation; a corrupt EXIF block writes
+    // no grid; then `failure`, when given, tells why in one line ("No such file or directory",
+    // "iloc: extent past the end of the file"). Reads the EXIF orientation; a corrupt EXIF block writes
     // "Error parsing EXIF: code <n>" to standard output. Decodes nothing; the file stays open.
-    static std::shared_ptr<HEVCDecodedData> initWithPath(const std::string& path);
+    static std::shared_ptr<HEVCDecodedData> initWithPath(const std::string& path,
+                                                         std::string* failure = nullptr);
 
     // Frees the pixels (freeMem); then the reader closes the file.
     ~HEVCDecodedData() override;
@@ -37,8 +39,16 @@ public:
 
     // Decodes every coded tile ("master" item), all queued at once on the process's tile decoders, and
     // appends them to the tiles held; sets width, height and columns from the grid. On any failure the tiles
-    // held and count stay as they were.
+    // held and count stay as they were, and failureReason tells why. A grid that codes another number of
+    // tiles than its rows times its columns, or whose tiles do not cover its output size, is a failure:
+    // its picture would be wrong (tiles shifted, black areas) or needlessly large.
     void decodeImage();
+    // Why the last decodeImage gave no tiles, in one line; empty after one that gave them.
+    const std::string& failureReason() const { return failureReason_; }
+
+    // The bytes that making and writing the whole picture is expected to need at its peak (canvas, tiles
+    // and output), from the grid's output size; 0 when the grid cannot be read.
+    std::uint64_t estimatedWorkingBytes() const;
     // Tile i's RGB bytes, or null past the tiles held.
     const std::uint8_t* getPointerImageAtIndex(std::uint64_t index) const;
     // Tile i's size in pixels, or (0, 0) past the tiles held.
@@ -65,8 +75,9 @@ public:
 private:
     HEVCDecodedData() = default;
 
-    bool open(const std::string& path);
+    bool open(const std::string& path, std::string& failure);
     void readOrientation();
+    void appendTiles();
 
     HevcImageFileReader reader_;
     std::uint32_t contextId_ = 0;
@@ -80,4 +91,5 @@ private:
     std::uint64_t columns_ = 0;
     std::uint64_t count_ = 0;
     std::uint64_t orientation_ = 0;
+    std::string failureReason_;
 };

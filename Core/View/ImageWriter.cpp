@@ -15,12 +15,15 @@ std::shared_ptr<NSData> encodedImage(const NSImage& image, NSBitmapImageFileType
 }
 
 bool saveImage(const NSImage& image, const NSURL& url, NSDataWritingOptions options,
-               NSBitmapImageFileType type) {
+               NSBitmapImageFileType type, std::shared_ptr<NSError>* error) {
     const std::shared_ptr<NSData> bytes = encodedImage(image, type);
     if (bytes == nullptr) {
+        if (error != nullptr) {
+            *error = NSError::errorWithCode(0, "the picture could not be encoded");
+        }
         return false;
     }
-    return bytes->writeToURLOptionsError(url, options);
+    return bytes->writeToURLOptionsError(url, options, error);
 }
 
 bool saveJPEG(const NSImage& image, const NSURL& url, NSDataWritingOptions options) {

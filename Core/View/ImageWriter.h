@@ -18,9 +18,10 @@ std::shared_ptr<NSData> encodedImage(const NSImage& image, NSBitmapImageFileType
 
 // Encodes the image and writes it to url with the options (NSDataWritingAtomic: an existing file is
 // replaced whole, and a failed write leaves it as it was). False whenever no file was written: the
-// write fails, or the image gives nothing to encode; nothing is reported.
+// write fails, or the image gives nothing to encode; nothing is reported, but `error`, when given, is
+// set to why (the system's reason for a failed write, such as "... : Permission denied").
 bool saveImage(const NSImage& image, const NSURL& url, NSDataWritingOptions options,
-               NSBitmapImageFileType type);
+               NSBitmapImageFileType type, std::shared_ptr<NSError>* error = nullptr);
 bool saveJPEG(const NSImage& image, const NSURL& url, NSDataWritingOptions options);
 bool savePNG(const NSImage& image, const NSURL& url, NSDataWritingOptions options);
 

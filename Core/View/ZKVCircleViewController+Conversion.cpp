@@ -3,8 +3,11 @@
 #include "Core/View/ZKVCircleViewController.h"
 #include "decoding/HEVCDecodedData.h"
 #include "decoding/convertToNSImage.h"
+#include "platform/foundation/MemoryBudget.h"
 
+#include <atomic>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 namespace {
@@ -26,23 +29,46 @@ std::vector<std::shared_ptr<NSURL>> outputURLs(const NSURL& folder, const ZKVDat
     return outputs;
 }
 
-// The picture to write: a JPEG or PNG source as it is, a HEIC photo decoded whole and redrawn at half
-// its size in points (its full size in pixels). nil, with the reason, when there is none.
-std::shared_ptr<NSImage> outputPicture(const ZKVData& record, const char*& failure) {
+// The picture to write, and the share of the memory budget that making and writing it holds.
+struct OutputPicture {
+    std::shared_ptr<NSImage> image; // nil: none, and `failure` says why (unless cancelled)
+    std::string failure;
+    std::optional<zkv::MemoryBudget::Hold> memory;
+    bool cancelled = false; // the run was cancelled while the photo waited for memory
+};
+
+// A JPEG or PNG source as it is, a HEIC photo decoded whole and redrawn at half its size in points (its
+// full size in pixels). A photo waits for its working memory before it is decoded, so a batch of large
+// photos takes turns instead of exhausting memory.
+OutputPicture outputPicture(const ZKVData& record, const std::atomic<bool>& cancelled) {
+    OutputPicture out;
     const std::string path = record.filePath() ? record.filePath()->path() : std::string();
     if (record.formatIssue()) {
-        std::shared_ptr<NSImage> source = path.empty() ? nullptr : NSImage::initWithContentsOfFile(path);
-        failure = source ? nullptr : "the file could not be loaded";
-        return source;
+        out.image = path.empty() ? nullptr : NSImage::initWithContentsOfFile(path);
+        out.failure = out.image ? "" : "the file could not be loaded";
+        return out;
     }
-    std::shared_ptr<HEVCDecodedData> photo = path.empty() ? nullptr : HEVCDecodedData::initWithPath(path);
-    std::shared_ptr<NSImage> whole = photo ? convertToNSImage::fromHEVCDecodedData(photo) : nullptr;
+    std::string failure = "the photo has no path";
+    std::shared_ptr<HEVCDecodedData> photo =
+        path.empty() ? nullptr : HEVCDecodedData::initWithPath(path, &failure);
+    if (photo == nullptr) {
+        out.failure = failure;
+        return out;
+    }
+    out.memory = zkv::MemoryBudget::processWide().acquire(photo->estimatedWorkingBytes(),
+                                                          [&cancelled] { return cancelled.load(); });
+    if (!out.memory) {
+        out.cancelled = true;
+        return out;
+    }
+    std::shared_ptr<NSImage> whole = convertToNSImage::fromHEVCDecodedData(photo);
     if (whole == nullptr) {
-        failure = "the photo could not be decoded";
-        return nullptr;
+        out.failure =
+            photo->failureReason().empty() ? "the photo could not be decoded" : photo->failureReason();
+        return out;
     }
-    failure = nullptr;
-    return zkv::redrawnAtHalfSize(*whole);
+    out.image = zkv::redrawnAtHalfSize(*whole);
+    return out;
 }
 
 } // namespace
@@ -67,16 +93,19 @@ void ZKVCircleViewController::convertChunk(const std::vector<std::shared_ptr<NSU
             continue;
         }
         const ZKVData& record = *records[i];
-        const char* failure = nullptr;
-        std::shared_ptr<NSImage> picture = outputPicture(record, failure);
-        if (picture == nullptr) {
-            reportNotConverted(record, failure);
+        const OutputPicture picture = outputPicture(record, isCancelled_);
+        if (picture.cancelled) {
+            continue;
+        }
+        if (picture.image == nullptr) {
+            reportNotConverted(record, picture.failure);
             continue;
         }
         const NSBitmapImageFileType type =
             record.format() == "png" ? NSBitmapImageFileTypePNG : NSBitmapImageFileTypeJPEG;
-        if (!zkv::saveImage(*picture, *outputs[i], NSDataWritingAtomic, type)) {
-            reportNotConverted(record, "it could not be written to " + outputs[i]->path());
+        std::shared_ptr<NSError> error;
+        if (!zkv::saveImage(*picture.image, *outputs[i], NSDataWritingAtomic, type, &error)) {
+            reportNotConverted(record, error ? error->localizedDescription() : "it could not be written");
         }
         tickOnMainQueue();
     }

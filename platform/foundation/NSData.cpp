@@ -1,5 +1,7 @@
 #include "platform/foundation/NSData.h"
 
+#include "platform/foundation/InputFile.h"
+
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
@@ -175,10 +177,10 @@ bool writeInPlace(const std::string& path, const std::vector<std::uint8_t>& byte
 } // namespace
 
 std::shared_ptr<NSData> NSData::initWithContentsOfFile(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status {};
     // Only regular files: a folder cannot be read, and a pipe or device might never end.
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    FileDescriptor file(zkv::openInputFile(path, &status));
+    if (file.get() < 0) {
         return nullptr;
     }
     std::vector<std::uint8_t> bytes;

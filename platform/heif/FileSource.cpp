@@ -1,9 +1,9 @@
 #include "platform/heif/FileSource.h"
 
+#include "platform/foundation/InputFile.h"
 #include "platform/heif/ImageFileReaderInterface.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,13 +15,9 @@ using Status = Exception::StatusCode;
 } // namespace
 
 FileSource::FileSource(const std::string& fileName) {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer forever; regular files ignore the flag.
-    descriptor_ = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat status {};
-    if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
+    descriptor_ = zkv::openInputFile(fileName, &status);
+    if (descriptor_ < 0) {
         throw Exception(Status::FileOpenError, "Unable to open input file '" + fileName + "'");
     }
     size_ = static_cast<std::uint64_t>(status.st_size);

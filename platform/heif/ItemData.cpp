@@ -36,11 +36,11 @@ Range extentRange(const ItemLocation& location, const Extent& extent, std::uint6
                   const char* source) {
     const std::uint64_t start = location.baseOffset + extent.offset;
     if (start < location.baseOffset || start > sourceSize) {
-        failMalformed(std::string("iloc: extent past end of ") + source);
+        failMalformed(std::string("iloc: extent past the end of the ") + source);
     }
     const std::uint64_t length = extent.length == 0 ? sourceSize - start : extent.length;
     if (length > sourceSize - start) {
-        failMalformed(std::string("iloc: extent past end of ") + source);
+        failMalformed(std::string("iloc: extent past the end of the ") + source);
     }
     return {start, length};
 }

@@ -2,6 +2,7 @@
 // size (so a run of photos touches fresh pages only once), and plain heap memory for small ones.
 #include "platform/cg/PixelBlock.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <utility>
@@ -41,6 +42,28 @@ TEST(PixelBlock, LargeBlocksAreAlignedAndReusedOnceReleased) {
     const PixelBlock taken = std::move(moved);
     EXPECT_EQ(moved.data(), nullptr);
     EXPECT_NE(taken.data(), nullptr);
+}
+
+// A kept block is too small for a larger request: the request gets a block of its own, all of it
+// writable, and the kept one stays for a request it fits.
+TEST(PixelBlock, AReleasedBlockIsNotReusedForALargerOne) {
+    std::uint8_t* first = nullptr;
+    {
+        const PixelBlock block = PixelBlock::allocate(4 * mebibyte);
+        ASSERT_NE(block.data(), nullptr);
+        first = block.data();
+    }
+    const std::size_t kept = PixelBlock::pooledBytes();
+    ASSERT_GE(kept, 4 * mebibyte);
+    for (const std::size_t larger : {4 * mebibyte + 1, 6 * mebibyte}) {
+        SCOPED_TRACE(larger);
+        const PixelBlock block = PixelBlock::allocate(larger);
+        ASSERT_NE(block.data(), nullptr);
+        EXPECT_NE(block.data(), first);
+        EXPECT_EQ(PixelBlock::pooledBytes(), kept);
+        std::fill(block.data(), block.data() + larger, std::uint8_t{0x5a});
+        EXPECT_EQ(block.data()[larger - 1], 0x5a);
+    }
 }
 
 TEST(PixelBlock, SmallAndEmptyBlocks) {

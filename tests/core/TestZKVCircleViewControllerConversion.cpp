@@ -4,11 +4,15 @@
 #include "Core/View/HalfSizeRedraw.h"
 #include "Core/View/ZKVThumbsViewController.h"
 #include "decoding/convertToNSImage.h"
+#include "platform/foundation/MemoryBudget.h"
 #include "tests/core/PipelineTestSupport.h"
 #include "tests/fixtures/ReferencePictures.h"
+#include "tests/fixtures/SmallFileSystem.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -163,7 +167,8 @@ TEST_F(Conversion, APhotoThatCannotBeDecodedIsSkippedAndReported) {
     EXPECT_EQ(convert(records, out), (std::vector<std::string>{"25%", "50%"})) << "no tick for the two";
     const std::string reported = testing::internal::GetCapturedStderr();
     EXPECT_EQ(namesIn(out), (std::vector<std::string>{"IMG_0001.HEIC.jpeg", "IMG_0003.HEIC.jpeg"}));
-    EXPECT_NE(reported.find(bad + ": not converted: the photo could not be decoded\n"), std::string::npos);
+    EXPECT_NE(reported.find(bad + ": not converted: meta: none at file level\n"), std::string::npos)
+        << reported;
     EXPECT_NE(reported.find("gone.jpg: not converted: the file could not be loaded\n"), std::string::npos);
     expectFinish("2 of 4 photos could not be converted.", false);
 }
@@ -201,6 +206,25 @@ TEST_F(Conversion, CancelWritesNoMoreFilesAndEndsInDrop) {
     EXPECT_EQ(text(screen->headerLabel()), "DROP PHOTOS HERE");
     EXPECT_FALSE(screen->isCancelled());
     EXPECT_EQ(screen->progressHit(), 0);
+}
+
+// Photos wait for their working memory before they are decoded; a cancel ends the wait, and the run.
+TEST_F(Conversion, PhotosWaitingForMemoryAreSkippedOnCancel) {
+    std::optional<zkv::MemoryBudget::Hold> everything = zkv::MemoryBudget::processWide().acquire(UINT64_MAX);
+    ASSERT_TRUE(everything);
+    const ZKVDataList records{recordOf(heicPhoto("IMG_0001.HEIC"), "jpeg"),
+                              recordOf(heicPhoto("IMG_0002.HEIC"), "jpeg")};
+    const fs::path out = outputFolder();
+    screen->setImagesData(records);
+    screen->startConverting(NSURL::fileURLWithPathIsDirectory(out.string(), true));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the first photo waits now
+    EXPECT_TRUE(screen->isRunning());
+    screen->cancelTask();
+    EXPECT_TRUE(runToEnd().empty());
+    everything.reset();
+    EXPECT_TRUE(namesIn(out).empty());
+    EXPECT_EQ(text(screen->headerLabel()), "DROP PHOTOS HERE");
+    EXPECT_FALSE(screen->isCancelled());
 }
 
 TEST_F(Conversion, AfterOkTheNextDropIsProcessedFromTheStart) {
@@ -298,6 +322,51 @@ TEST_F(Conversion, ThePhonePhotoIsWrittenAtFullSizeAndMatchesTheReferenceCrops) 
     for (std::size_t i = 0; i < screenPsnrs.size(); ++i) {
         EXPECT_GE(screenPsnrs[i], benchPsnrs[i] - 0.01) << "crop " << i;
     }
+}
+
+// The reason in each "not converted" line is one the user can act on: the file's own fault, or the
+// system's reason for a failed write.
+TEST_F(Conversion, TheReportSaysWhyAPhotoWasNotConverted) {
+    zkv::fixtures::HeicSpec pastEnd;
+    pastEnd.damage.extentLengthDelta = 1 << 20;
+    const std::string damaged = writeFile("IMG_0004.HEIC", zkv::fixtures::writeHeic(pastEnd));
+    testing::internal::CaptureStderr();
+    convert({recordOf(damaged, "jpeg")}, outputFolder());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              damaged + ": not converted: iloc: extent past the end of the file\n");
+}
+
+TEST_F(Conversion, AFolderWithoutWritePermissionSaysPermissionDenied) {
+    const ZKVDataList records{recordOf(heicPhoto("IMG_0001.HEIC"), "jpeg")};
+    const fs::path into = folder() / "read-only";
+    fs::create_directories(into);
+    fs::permissions(into, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    // The superuser writes into any folder: the run goes as an ordinary user for its time.
+    const bool superuser = ::geteuid() == 0;
+    ASSERT_TRUE(!superuser || ::seteuid(65534) == 0);
+    testing::internal::CaptureStderr();
+    convert(records, into);
+    const std::string reported = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(!superuser || ::seteuid(0) == 0);
+    EXPECT_TRUE(reported.starts_with(records[0]->filePath()->path() + ": not converted: ")) << reported;
+    EXPECT_TRUE(reported.ends_with(": Permission denied\n")) << reported;
+    EXPECT_TRUE(fs::is_empty(into));
+}
+
+TEST_F(Conversion, AFullDiskSaysNoSpaceLeftOnDevice) {
+    const ZKVDataList records{recordOf(heicPhoto("IMG_0001.HEIC"), "png")};
+    const zkv::fixtures::SmallFileSystem disk(folder() / "full", "64k");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "cannot mount a small file system here";
+    }
+    disk.fill();
+    testing::internal::CaptureStderr();
+    convert(records, disk.folder());
+    const std::string reported = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(reported.starts_with(records[0]->filePath()->path() + ": not converted: ")) << reported;
+    EXPECT_TRUE(reported.ends_with(": No space left on device\n")) << reported;
+    EXPECT_EQ(namesIn(disk.folder()), std::vector<std::string>{"filler"});
 }
 
 } // namespace

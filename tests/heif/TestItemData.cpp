@@ -26,13 +26,13 @@ std::vector<DamagedItem> damagedItems() {
     const Bytes media(10, 0);
     return {
         {"extent past end of file", tileFile(media, itemOneAt(0, 1000)), Status::MalformedFile,
-         "iloc: extent past end of file"},
+         "iloc: extent past the end of the file"},
         {"extent starting past end of file", tileFile(media, itemOneAt(0xFFFFFF00, 1)), Status::MalformedFile,
-         "iloc: extent past end of file"},
+         "iloc: extent past the end of the file"},
         {"base offset wrapping around", tileFile(media, {{1, 0, 0xFFFFFFFFFFFFFFFF, {{2, 1}}}}),
-         Status::MalformedFile, "iloc: extent past end of file"},
+         Status::MalformedFile, "iloc: extent past the end of the file"},
         {"idat extent past its end", tileFile(media, {{1, 1, 0, {{0, 10}}}}, box("idat", Bytes(4, 0))),
-         Status::MalformedFile, "iloc: extent past end of idat"},
+         Status::MalformedFile, "iloc: extent past the end of the idat"},
         {"extents adding up past the file size", tileFile(media, {{1, 0, 0, {{0, 0}, {0, 0}}}}),
          Status::MalformedFile, "iloc: item 1 data larger than the file"},
         {"no location", tileFile(media, {}), Status::MalformedFile, "iloc: item 1 has no location"},

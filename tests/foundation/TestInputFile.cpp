@@ -1,0 +1,76 @@
+// Opening inputs: regular files only, and nothing that waits for a FIFO's writer.
+#include "platform/foundation/InputFile.h"
+#include "platform/foundation/NSData.h"
+#include "tests/fixtures/FifoInput.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using zkv::fixtures::makeFifo;
+using zkv::fixtures::returnsPromptly;
+
+namespace {
+
+class InputFile : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("zkv-input-" + std::to_string(::getpid()) + "-" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path folder_;
+};
+
+TEST_F(InputFile, ARegularFileOpensBlockingWithItsStatus) {
+    std::ofstream(folder_ / "photo.heic", std::ios::binary) << "0123456789";
+    struct stat status {};
+    const int fd = zkv::openInputFile((folder_ / "photo.heic").string(), &status);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(status.st_size, 10);
+    const int flags = ::fcntl(fd, F_GETFL);
+    EXPECT_EQ(flags & O_NONBLOCK, 0);
+    EXPECT_EQ(flags & O_ACCMODE, O_RDONLY);
+    EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+    ::close(fd);
+}
+
+TEST_F(InputFile, WhatIsNoRegularFileIsRefusedWithItsReason) {
+    const std::string fifo = makeFifo(folder_ / "pipe.heic");
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {
+        {fifo, EINVAL},        {folder_.string(), EINVAL},
+        {"/dev/null", EINVAL}, {(folder_ / "missing.heic").string(), ENOENT},
+        {"", ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        int fd = 0;
+        int error = 0;
+        EXPECT_TRUE(returnsPromptly(fifo, [&] {
+            errno = 0;
+            fd = zkv::openInputFile(c.path);
+            error = errno;
+        }));
+        EXPECT_EQ(fd, -1);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST_F(InputFile, NSDataOfAFifoIsNilAtOnce) {
+    const std::string fifo = makeFifo(folder_ / "pipe.jpg");
+    std::shared_ptr<NSData> data = NSData::dataWithBytes("x", 1);
+    EXPECT_TRUE(returnsPromptly(fifo, [&] { data = NSData::initWithContentsOfFile(fifo); }));
+    EXPECT_EQ(data, nullptr);
+}
+
+} // namespace
