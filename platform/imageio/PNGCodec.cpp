@@ -302,10 +302,11 @@ bool deflateBand(CGImageRef image, const Layout& layout, std::size_t first, std:
         return false;
     }
     const std::size_t scanlineBytes = layout.scanlineBytes();
-    // The dictionary: the scanlines that end just before the band, filtered as the band before filtered them.
+    // The dictionary: the window's worth of scanlines just before the band, exactly as the decoder will
+    // have them, so each filtered against its true row above (zeros above the first).
     const std::size_t primingRows = std::min(first, (windowSize + scanlineBytes - 1) / scanlineBytes);
     std::vector<std::uint8_t> dictionary;
-    const std::uint8_t* above = nullptr;
+    const std::uint8_t* above = first > primingRows ? rows.row(first - primingRows - 1) : nullptr;
     for (std::size_t y = first - primingRows; y < first; ++y) {
         const std::uint8_t* row = rows.row(y);
         filterUp(row, above, layout.rowBytes(), scanline.data());

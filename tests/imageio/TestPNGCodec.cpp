@@ -341,6 +341,30 @@ TEST(PNGCodec, BandsMakeOneFileOfTheSamePixelsAndScanlines) {
     }
 }
 
+// Two bands of 4 rows, scanlines of 16384 bytes: the second band's window is exactly rows 2 and 3 as the
+// first band filtered them, zeros, since rows 0 to 3 are alike. Its first scanline, the noise row again
+// (rows 4 to 7 are the noise doubled), matches nothing there; a window made of row 2 unfiltered would hold
+// it whole, and the decoder, which has the zeros, would copy them.
+TEST(PNGCodec, ABandsWindowIsTheScanlinesTheDecoderHasSeen) {
+    const std::size_t width = 5461, height = 8, rowBytes = width * 3;
+    const auto noise = zkv::samples::noisy(width, 1, 3);
+    std::vector<std::uint8_t> rgb(rowBytes * height);
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            rgb[y * rowBytes + i] = static_cast<std::uint8_t>(noise[i] * (y < 4 ? 1 : 2));
+        }
+    }
+    CGImageRef source = zkv::samples::rgbImage(rgb, width, height);
+    const auto png = encodePNGInBands(source, 2);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_TRUE(inflatedScanlines(*png).has_value());
+    CGImageRef decoded = decodePNG(png->data(), png->size());
+    EXPECT_EQ(zkv::cg::copyRGBA(decoded, zkv::cg::AlphaForm::Straight),
+              zkv::cg::copyRGBA(source, zkv::cg::AlphaForm::Straight));
+    CGImageRelease(decoded);
+    CGImageRelease(source);
+}
+
 TEST(PNGCodec, ADamagedStreamChecksumIsCaught) {
     CGImageRef source = zkv::samples::rgbImage(zkv::samples::noisy(20, 300, 3), 20, 300);
     auto png = encodePNGInBands(source, 4);
@@ -411,8 +435,10 @@ TEST(PNGCodec, ReadsRealFilesMadeElsewhere) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(CGImageGetWidth(image), 512u);
     EXPECT_EQ(CGImageGetHeight(image), 464u);
-    // And it comes back the same through our own writer.
+    // And it comes back the same through our own writer, in bands where there are several cores.
     const auto again = encodePNG(image);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_TRUE(inflatedScanlines(*again).has_value());
     CGImageRef reread = decodePNG(again->data(), again->size());
     EXPECT_EQ(zkv::cg::copyRGBA(reread, zkv::cg::AlphaForm::Straight),
               zkv::cg::copyRGBA(image, zkv::cg::AlphaForm::Straight));
