@@ -334,6 +334,7 @@ bool deflateBand(CGImageRef image, const Layout& layout, std::size_t first, std:
 // Signature, header, every band's IDAT chunks in order, the stream's Adler-32 in an IDAT chunk of its
 // own, the end.
 std::optional<std::vector<std::uint8_t>> joinBands(const Layout& layout, const std::vector<Band>& bands) {
+    // IHDR is 12 + 13 bytes, the checksum's IDAT 12 + 4, IEND 12.
     std::size_t total = sizeof signature + 25 + 16 + 12;
     uLong adler = bands.front().adler;
     for (std::size_t i = 0; i < bands.size(); ++i) {

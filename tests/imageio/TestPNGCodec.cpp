@@ -278,14 +278,16 @@ struct BandCase {
     std::size_t width;
     std::size_t height;
     CGImageAlphaInfo alpha;
-    bool translucent;        // every third row with alpha below 255
+    bool translucent;        // every third row with noise for alpha, the others opaque
     std::uint8_t colourType; // in the file
 };
 
 CGImageRef bandCaseImage(const BandCase& c) {
     const std::size_t channels = c.alpha == kCGImageAlphaNone ? 3 : 4;
     auto pixels = zkv::samples::noisy(c.width, c.height, channels);
-    for (std::size_t i = 0; channels == 4 && i < c.width * c.height; ++i) {
+    // Padding (RGBX) stays noise.
+    const bool hasAlpha = c.alpha == kCGImageAlphaLast || c.alpha == kCGImageAlphaPremultipliedLast;
+    for (std::size_t i = 0; hasAlpha && i < c.width * c.height; ++i) {
         const bool opaqueRow = !c.translucent || (i / c.width) % 3 != 1;
         std::uint8_t* p = &pixels[i * 4];
         p[3] = opaqueRow ? 255 : p[3];
@@ -303,7 +305,7 @@ const std::vector<BandCase>& bandCases() {
         {"odd width, bands of uneven rows", 33, 129, kCGImageAlphaPremultipliedLast, false, 2},
         {"translucent premultiplied rows across band boundaries", 17, 64, kCGImageAlphaPremultipliedLast,
          true, 6},
-        {"RGBX", 31, 40, kCGImageAlphaNoneSkipLast, false, 2},
+        {"RGBX, the fourth byte noise", 31, 40, kCGImageAlphaNoneSkipLast, false, 2},
         // A scanline longer than deflate's window of 32 KiB: the window is part of one row.
         {"rows wider than the window", 11000, 6, kCGImageAlphaNone, false, 2},
         // Scanlines of 4 bytes: the window reaches back over many bands.
