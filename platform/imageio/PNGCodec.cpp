@@ -4,13 +4,13 @@
 #include "platform/cg/ImagePixels.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/imageio/CodecMemory.h"
+#include "platform/imageio/CodecParallelism.h"
 
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
-#include <thread>
 #include <zlib.h>
 
 namespace zkv::imageio {
@@ -368,11 +368,6 @@ std::optional<std::vector<std::uint8_t>> joinBands(const Layout& layout, const s
 // Bands of fewer rows are not worth a thread; a picture of fewer than twice as many is one band.
 constexpr std::size_t fewestBandRows = 128;
 
-std::size_t bandCountFor(std::size_t height) {
-    const std::size_t threads = std::max<std::size_t>(1, std::thread::hardware_concurrency());
-    return std::max<std::size_t>(1, std::min(threads, height / fewestBandRows));
-}
-
 } // namespace
 
 bool looksLikePNG(const std::uint8_t* bytes, std::size_t size) {
@@ -416,7 +411,8 @@ std::optional<std::vector<std::uint8_t>> encodePNGInBands(CGImageRef image, std:
 }
 
 std::optional<std::vector<std::uint8_t>> encodePNG(CGImageRef image) {
-    return encodePNGInBands(image, image == nullptr ? 1 : bandCountFor(CGImageGetHeight(image)));
+    return encodePNGInBands(image,
+                            image == nullptr ? 1 : partCountFor(CGImageGetHeight(image), fewestBandRows));
 }
 
 } // namespace zkv::imageio
