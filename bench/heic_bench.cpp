@@ -7,7 +7,8 @@
 // under the file's name, "." and the format; each step timed inside the one pass, so the process does
 // the work of one conversion a run. A file that gives nothing is skipped with the step that gave
 // nothing. DIR is made when missing; without --out the files go into a temporary folder that is
-// removed at the end.
+// removed at the end. Beside the encode step's time stands the processor time the process spent in it
+// (all its threads), which shows how many cores the encoder kept busy.
 #include "Core/View/HalfSizeRedraw.h"
 #include "Core/View/ImageWriter.h"
 #include "bench/CommandLine.h"
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -60,6 +62,7 @@ struct StepTimes {
     double orient = 0;
     double redraw = 0;
     double encode = 0;
+    double encodeProcessor = 0; // processor seconds of all threads during the encode step
     double write = 0;
 
     double pipeline() const { return open + decode + compose + orient + redraw + encode + write; }
@@ -70,6 +73,7 @@ struct StepTimes {
         orient += other.orient;
         redraw += other.redraw;
         encode += other.encode;
+        encodeProcessor += other.encodeProcessor;
         write += other.write;
         return *this;
     }
@@ -94,6 +98,13 @@ public:
 private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
+
+// Processor seconds the whole process has used so far.
+double processorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // fromHEVCDecodedData's steps one by one, then the redraw and saveImage's two steps.
 Conversion convertFile(const std::string& path, const std::filesystem::path& outDir,
@@ -126,8 +137,10 @@ Conversion convertFile(const std::string& path, const std::filesystem::path& out
     const auto output = zkv::redrawnAtHalfSize(*picture);
     result.times.redraw = clock.lap();
     const NSBitmapImageFileType type = format == "png" ? NSBitmapImageFileTypePNG : NSBitmapImageFileTypeJPEG;
+    const double processorBefore = processorSeconds();
     const auto bytes = zkv::encodedImage(*output, type);
     result.times.encode = clock.lap();
+    result.times.encodeProcessor = processorSeconds() - processorBefore;
     if (bytes == nullptr) {
         result.failure = "not encoded";
         return result;
@@ -143,19 +156,20 @@ Conversion convertFile(const std::string& path, const std::filesystem::path& out
 }
 
 void printHeader() {
-    std::printf("%-28s %5s %8s %8s %8s %8s %8s %8s %8s %8s %9s %7s\n", "file", "runs", "MP", "open", "decode",
-                "compose", "orient", "redraw", "encode", "write", "wall", "MP/s");
-    std::printf("%-28s %5s %8s %8s %8s %8s %8s %8s %8s %8s %9s %7s\n", "", "", "", "ms", "ms", "ms", "ms",
-                "ms", "ms", "ms", "ms", "");
+    std::printf("%-28s %5s %8s %8s %8s %8s %8s %8s %8s %8s %8s %9s %7s\n", "file", "runs", "MP", "open",
+                "decode", "compose", "orient", "redraw", "encode", "enc cpu", "write", "wall", "MP/s");
+    std::printf("%-28s %5s %8s %8s %8s %8s %8s %8s %8s %8s %8s %9s %7s\n", "", "", "", "ms", "ms", "ms", "ms",
+                "ms", "ms", "ms", "ms", "ms", "");
 }
 
 // One line: times are per run in milliseconds, MP/s over the pipeline's own wall time.
 void printRow(const std::string& name, int runs, double megapixels, const StepTimes& total) {
     const double perRun = 1000.0 / runs;
-    std::printf("%-28s %5d %8.2f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %9.1f %7.1f\n", name.c_str(), runs,
-                megapixels / runs, total.open * perRun, total.decode * perRun, total.compose * perRun,
-                total.orient * perRun, total.redraw * perRun, total.encode * perRun, total.write * perRun,
-                total.pipeline() * perRun, total.pipeline() > 0 ? megapixels / total.pipeline() : 0.0);
+    std::printf("%-28s %5d %8.2f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %9.1f %7.1f\n", name.c_str(),
+                runs, megapixels / runs, total.open * perRun, total.decode * perRun, total.compose * perRun,
+                total.orient * perRun, total.redraw * perRun, total.encode * perRun,
+                total.encodeProcessor * perRun, total.write * perRun, total.pipeline() * perRun,
+                total.pipeline() > 0 ? megapixels / total.pipeline() : 0.0);
 }
 
 std::filesystem::path makeTemporaryFolder() {

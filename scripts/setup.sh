@@ -9,7 +9,7 @@ packages=(
   # tests
   libgtest-dev libgmock-dev
   # HEVC decoding, scaling and the encoders
-  libavcodec-dev libavutil-dev libswscale-dev libjpeg62-turbo-dev libpng-dev
+  libavcodec-dev libavutil-dev libswscale-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev
   # test fixtures: HEVC encoding of tiles
   libx265-dev
   # window system

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace zkv::imageio {
@@ -15,6 +16,18 @@ template <class T> [[nodiscard]] bool resizeWithoutThrowing(std::vector<T>& item
         items.resize(size);
         return true;
     } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// Whether items has room for capacity elements, so that growing up to there does not allocate.
+template <class T> [[nodiscard]] bool reserveWithoutThrowing(std::vector<T>& items, std::size_t capacity) {
+    try {
+        items.reserve(capacity);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
         return false;
     }
 }

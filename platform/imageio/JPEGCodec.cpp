@@ -4,13 +4,13 @@
 #include "platform/cg/ImagePixels.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/imageio/CodecMemory.h"
+#include "platform/imageio/CodecParallelism.h"
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
-#include <thread>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jerror.h>
 #include <jpeglib.h>
@@ -211,9 +211,8 @@ struct StripLayout {
 };
 
 StripLayout stripLayoutFor(std::size_t width, std::size_t height) {
-    const std::size_t threads = std::max<std::size_t>(1, std::thread::hardware_concurrency());
     const std::size_t mcusPerRow = (width + mcuSide - 1) / mcuSide;
-    const std::size_t wanted = std::min(threads, height / fewestStripRows);
+    const std::size_t wanted = partCountFor(height, fewestStripRows);
     if (wanted < 2) {
         return StripLayout{1, height, 0};
     }

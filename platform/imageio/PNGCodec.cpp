@@ -2,11 +2,16 @@
 
 #include "platform/cg/CGBitmapContext.h"
 #include "platform/cg/ImagePixels.h"
+#include "platform/dispatch/dispatch.h"
 #include "platform/imageio/CodecMemory.h"
+#include "platform/imageio/CodecParallelism.h"
 
+#include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstring>
 #include <png.h>
+#include <zlib.h>
 
 namespace zkv::imageio {
 
@@ -116,55 +121,252 @@ bool readPNG(Source& source, Decoded& out) {
     return true;
 }
 
-void appendToVector(png_structp png, png_bytep bytes, png_size_t count) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-    const std::size_t used = out->size();
-    // resize grows the capacity geometrically, so many small writes stay cheap.
-    if (!resizeWithoutThrowing(*out, used + count)) {
-        png_error(png, "PNG: out of memory");
-    }
-    std::memcpy(out->data() + used, bytes, count);
-}
+// Where a file's picture lies, in the file's layout: 3 bytes a pixel, 4 with alpha.
+struct Layout {
+    std::size_t width = 0;
+    std::size_t height = 0;
+    bool withAlpha = false;
 
-struct Encoding {
-    std::vector<std::uint8_t> bytes;
-    std::vector<std::uint8_t> row; // a translucent premultiplied row, made straight
+    std::size_t rowBytes() const { return width * (withAlpha ? 4 : 3); }
+    // A row in the compressed stream: its filter byte, then the filtered row.
+    std::size_t scanlineBytes() const { return 1 + rowBytes(); }
 };
 
-bool writePNG(CGImageRef image, bool withAlpha, Encoding& out) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, jumpOut, ignoreWarning);
-    if (png == nullptr) {
+// The picture's rows in the file's layout, top first; the row before the last one read stays valid too,
+// for the "up" filter. Most rows are read where they lie, without a copy.
+class RowReader {
+public:
+    RowReader(CGImageRef image, const Layout& layout)
+        : image_(image), layout_(layout),
+          dropsFourthByte_(!layout.withAlpha &&
+                           zkv::cg::imagePixels(image).format != zkv::cg::PixelFormat::RGB) {}
+
+    bool allocate() {
+        for (int i = 0; i < 2; ++i) {
+            if (!resizeWithoutThrowing(straight_[i], layout_.width * 4) ||
+                !resizeWithoutThrowing(packed_[i], dropsFourthByte_ ? layout_.rowBytes() : 0)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const std::uint8_t* row(std::size_t y) {
+        const std::uint8_t* row = zkv::cg::straightRow(image_, y, straight_[y % 2].data());
+        if (!dropsFourthByte_) {
+            return row;
+        }
+        std::uint8_t* packed = packed_[y % 2].data();
+        for (std::size_t x = 0; x < layout_.width; ++x) {
+            packed[x * 3] = row[x * 4];
+            packed[x * 3 + 1] = row[x * 4 + 1];
+            packed[x * 3 + 2] = row[x * 4 + 2];
+        }
+        return packed;
+    }
+
+private:
+    CGImageRef image_;
+    Layout layout_;
+    bool dropsFourthByte_;
+    std::vector<std::uint8_t> straight_[2]; // translucent premultiplied rows made straight
+    std::vector<std::uint8_t> packed_[2];   // rows of four bytes a pixel as three
+};
+
+// The "up" filter: each byte less the one above it; the row above the first is zeros.
+void filterUp(const std::uint8_t* row, const std::uint8_t* above, std::size_t rowBytes,
+              std::uint8_t* scanline) {
+    scanline[0] = 2;
+    std::uint8_t* out = scanline + 1;
+    if (above == nullptr) {
+        std::memcpy(out, row, rowBytes);
+        return;
+    }
+    for (std::size_t i = 0; i < rowBytes; ++i) {
+        out[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+    }
+}
+
+void putU32(std::uint8_t* at, std::uint32_t value) {
+    at[0] = static_cast<std::uint8_t>(value >> 24);
+    at[1] = static_cast<std::uint8_t>(value >> 16);
+    at[2] = static_cast<std::uint8_t>(value >> 8);
+    at[3] = static_cast<std::uint8_t>(value);
+}
+
+// Appends a chunk: length, type, data, CRC-32 of type and data.
+bool appendChunk(std::vector<std::uint8_t>& file, const char* type, const std::uint8_t* data,
+                 std::size_t size) {
+    const std::size_t at = file.size();
+    if (!resizeWithoutThrowing(file, at + 12 + size)) {
         return false;
     }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
-        png_destroy_write_struct(&png, &info);
-        return false;
+    std::uint8_t* chunk = file.data() + at;
+    putU32(chunk, static_cast<std::uint32_t>(size));
+    std::memcpy(chunk + 4, type, 4);
+    if (size > 0) {
+        std::memcpy(chunk + 8, data, size);
     }
-    const auto width = static_cast<png_uint_32>(CGImageGetWidth(image));
-    const auto height = static_cast<png_uint_32>(CGImageGetHeight(image));
-    png_set_write_fn(png, &out.bytes, appendToVector, nullptr);
-    // Measured on a 12 MP phone photo: level 3 writes the smallest file of levels 1 to 6, three
-    // times as fast as zlib's default of 6.
-    png_set_compression_level(png, 3);
-    // On the same photo the "up" filter alone writes a file 2 % smaller, 15 % faster, than libpng's
-    // choice among all five filters row by row.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_IHDR(png, info, width, height, 8, withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    // Rows of four bytes a pixel written as RGB: libpng drops the fourth byte itself.
-    if (!withAlpha && zkv::cg::imagePixels(image).format != zkv::cg::PixelFormat::RGB) {
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-    }
-    for (png_uint_32 y = 0; y < height; ++y) {
-        // Most rows are read in place; libpng only reads the rows it is given.
-        png_write_row(png, const_cast<png_bytep>(zkv::cg::straightRow(image, y, out.row.data())));
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
+    putU32(chunk + 8 + size, static_cast<std::uint32_t>(crc32(0, chunk + 4, static_cast<uInt>(size + 4))));
     return true;
 }
+
+// The zlib stream header for a 32 KiB window at level 3 ("fast" in its level field).
+constexpr std::uint8_t zlibHeader[2] = {0x78, 0x5E};
+constexpr std::size_t windowSize = 32768;
+// The compressed data goes out in IDAT chunks of this size (the last of a band shorter).
+constexpr std::size_t idatLength = 65536;
+
+// One horizontal band of rows, deflated on its own as a raw deflate stream primed with the 32 KiB of
+// scanlines before it: its IDAT chunks, and the Adler-32 and length of the scanlines it took, which make
+// the checksum of the whole stream. The first band starts with the zlib header; every band but the last
+// ends with a sync flush (byte-aligned, no final block), so the bands joined are one stream.
+struct Band {
+    std::vector<std::uint8_t> chunks;
+    uLong adler = adler32(0, nullptr, 0);
+    std::size_t scanlineBytes = 0;
+};
+
+class BandDeflater {
+public:
+    explicit BandDeflater(Band& band) : band_(band) {}
+    BandDeflater(const BandDeflater&) = delete;
+    BandDeflater& operator=(const BandDeflater&) = delete;
+    ~BandDeflater() {
+        if (started_) {
+            deflateEnd(&stream_);
+        }
+    }
+
+    bool start(bool first) {
+        // As libpng set it up before: level 3, the filtered-data strategy, the default memory level.
+        started_ = resizeWithoutThrowing(buffer_, idatLength) &&
+                   deflateInit2(&stream_, 3, Z_DEFLATED, -15, 8, Z_FILTERED) == Z_OK;
+        if (!started_) {
+            return false;
+        }
+        const std::size_t header = first ? sizeof zlibHeader : 0;
+        std::memcpy(buffer_.data(), zlibHeader, header);
+        stream_.next_out = buffer_.data() + header;
+        stream_.avail_out = static_cast<uInt>(idatLength - header);
+        return true;
+    }
+
+    bool prime(const std::vector<std::uint8_t>& dictionary) {
+        return dictionary.empty() || deflateSetDictionary(&stream_, dictionary.data(),
+                                                          static_cast<uInt>(dictionary.size())) == Z_OK;
+    }
+
+    // flush: Z_NO_FLUSH, then Z_SYNC_FLUSH or Z_FINISH with the band's last scanline.
+    bool write(const std::uint8_t* bytes, std::size_t size, int flush) {
+        band_.adler = adler32(band_.adler, bytes, static_cast<uInt>(size));
+        band_.scanlineBytes += size;
+        stream_.next_in = const_cast<Bytef*>(bytes);
+        stream_.avail_in = static_cast<uInt>(size);
+        do {
+            if (stream_.avail_out == 0 && !emitChunk()) {
+                return false;
+            }
+            if (deflate(&stream_, flush) == Z_STREAM_ERROR) {
+                return false;
+            }
+        } while (stream_.avail_out == 0);
+        return flush == Z_NO_FLUSH || emitChunk();
+    }
+
+private:
+    bool emitChunk() {
+        const std::size_t used = idatLength - stream_.avail_out;
+        if (used > 0 && !appendChunk(band_.chunks, "IDAT", buffer_.data(), used)) {
+            return false;
+        }
+        stream_.next_out = buffer_.data();
+        stream_.avail_out = static_cast<uInt>(idatLength);
+        return true;
+    }
+
+    Band& band_;
+    z_stream stream_{};
+    bool started_ = false;
+    std::vector<std::uint8_t> buffer_;
+};
+
+// Rows first to first + count - 1 into band; last: the band that ends the stream.
+bool deflateBand(CGImageRef image, const Layout& layout, std::size_t first, std::size_t count, bool last,
+                 Band& band) {
+    RowReader rows(image, layout);
+    std::vector<std::uint8_t> scanline;
+    BandDeflater deflater(band);
+    if (!rows.allocate() || !resizeWithoutThrowing(scanline, layout.scanlineBytes()) ||
+        !deflater.start(first == 0)) {
+        return false;
+    }
+    const std::size_t scanlineBytes = layout.scanlineBytes();
+    // The dictionary: the window's worth of scanlines just before the band, exactly as the decoder will
+    // have them, so each filtered against its true row above (zeros above the first).
+    const std::size_t primingRows = std::min(first, (windowSize + scanlineBytes - 1) / scanlineBytes);
+    std::vector<std::uint8_t> dictionary;
+    const std::uint8_t* above = first > primingRows ? rows.row(first - primingRows - 1) : nullptr;
+    for (std::size_t y = first - primingRows; y < first; ++y) {
+        const std::uint8_t* row = rows.row(y);
+        filterUp(row, above, layout.rowBytes(), scanline.data());
+        above = row;
+        if (!resizeWithoutThrowing(dictionary, dictionary.size() + scanlineBytes)) {
+            return false;
+        }
+        std::memcpy(dictionary.data() + dictionary.size() - scanlineBytes, scanline.data(), scanlineBytes);
+    }
+    if (!deflater.prime(dictionary)) {
+        return false;
+    }
+    for (std::size_t y = first; y < first + count; ++y) {
+        const std::uint8_t* row = rows.row(y);
+        filterUp(row, above, layout.rowBytes(), scanline.data());
+        above = row;
+        const int flush = y + 1 < first + count ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+        if (!deflater.write(scanline.data(), scanlineBytes, flush)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Signature, header, every band's IDAT chunks in order, the stream's Adler-32 in an IDAT chunk of its
+// own, the end.
+std::optional<std::vector<std::uint8_t>> joinBands(const Layout& layout, const std::vector<Band>& bands) {
+    // IHDR is 12 + 13 bytes, the checksum's IDAT 12 + 4, IEND 12.
+    std::size_t total = sizeof signature + 25 + 16 + 12;
+    uLong adler = bands.front().adler;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        total += bands[i].chunks.size();
+        if (i > 0) {
+            adler = adler32_combine(adler, bands[i].adler, static_cast<z_off_t>(bands[i].scanlineBytes));
+        }
+    }
+    std::vector<std::uint8_t> file;
+    if (!reserveWithoutThrowing(file, total)) {
+        return std::nullopt;
+    }
+    file.assign(signature, signature + sizeof signature);
+    std::uint8_t header[13] = {};
+    putU32(header, static_cast<std::uint32_t>(layout.width));
+    putU32(header + 4, static_cast<std::uint32_t>(layout.height));
+    header[8] = 8;                        // bits a sample
+    header[9] = layout.withAlpha ? 6 : 2; // RGBA or RGB; then compression, filter method, no interlace: 0
+    std::uint8_t checksum[4];
+    putU32(checksum, static_cast<std::uint32_t>(adler));
+    // Within the room reserved, so nothing below allocates.
+    appendChunk(file, "IHDR", header, sizeof header);
+    for (const Band& band : bands) {
+        file.insert(file.end(), band.chunks.begin(), band.chunks.end());
+    }
+    appendChunk(file, "IDAT", checksum, sizeof checksum);
+    appendChunk(file, "IEND", nullptr, 0);
+    return file;
+}
+
+// Bands of fewer rows are not worth a thread; a picture of fewer than twice as many is one band.
+constexpr std::size_t fewestBandRows = 128;
 
 } // namespace
 
@@ -185,16 +387,32 @@ CGImageRef decodePNG(const std::uint8_t* bytes, std::size_t size) {
                                 decoded.hasAlpha ? kCGImageAlphaLast : kCGImageAlphaNone);
 }
 
+std::optional<std::vector<std::uint8_t>> encodePNGInBands(CGImageRef image, std::size_t bands) {
+    if (image == nullptr || CGImageGetWidth(image) == 0 || CGImageGetHeight(image) == 0) {
+        return std::nullopt;
+    }
+    const Layout layout{CGImageGetWidth(image), CGImageGetHeight(image), !zkv::cg::isOpaque(image)};
+    const std::size_t bandCount = std::clamp<std::size_t>(bands, 1, layout.height);
+    const std::size_t rowsPerBand = (layout.height + bandCount - 1) / bandCount;
+    std::vector<Band> encoded((layout.height + rowsPerBand - 1) / rowsPerBand);
+    std::atomic<bool> failed = false;
+    // On the pool's threads, the calling thread taking part; one band runs on the caller.
+    dispatch_apply(encoded.size(), dispatch_get_global_queue(QOS_CLASS_UTILITY, 0), [&](std::size_t i) {
+        const std::size_t first = i * rowsPerBand;
+        if (!deflateBand(image, layout, first, std::min(rowsPerBand, layout.height - first),
+                         i + 1 == encoded.size(), encoded[i])) {
+            failed = true;
+        }
+    });
+    if (failed) {
+        return std::nullopt;
+    }
+    return joinBands(layout, encoded);
+}
+
 std::optional<std::vector<std::uint8_t>> encodePNG(CGImageRef image) {
-    if (image == nullptr) {
-        return std::nullopt;
-    }
-    Encoding encoding;
-    encoding.row.resize(CGImageGetWidth(image) * 4);
-    if (!writePNG(image, !zkv::cg::isOpaque(image), encoding)) {
-        return std::nullopt;
-    }
-    return std::move(encoding.bytes);
+    return encodePNGInBands(image,
+                            image == nullptr ? 1 : partCountFor(CGImageGetHeight(image), fewestBandRows));
 }
 
 } // namespace zkv::imageio

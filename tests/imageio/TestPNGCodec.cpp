@@ -1,30 +1,28 @@
-// PNG in and out: exact round trips, RGB unless some pixel is translucent, real files from elsewhere,
-// and damaged or hostile files give no picture.
+// PNG in and out: exact round trips, RGB unless some pixel is translucent, a file deflated in bands is one
+// valid zlib stream that libpng and ImageMagick read, real files from elsewhere, and damaged or hostile
+// files give no picture.
 #include "SampleImages.h"
 #include "platform/cg/RefCounted.h"
 #include "platform/foundation/NSData.h"
 #include "platform/imageio/PNGCodec.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace {
 
 using namespace zkv::imageio;
 
-// PNG's chunk checksum (CRC-32 of ISO 3309), to make hostile files that pass the CRC check.
-std::uint32_t crc32(const std::uint8_t* bytes, std::size_t size) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= bytes[i];
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
+// PNG's chunk checksum, to make hostile files that pass the CRC check.
+std::uint32_t crcOf(const std::uint8_t* bytes, std::size_t size) {
+    return static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(size)));
 }
 
 void putU32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
@@ -39,7 +37,7 @@ constexpr std::size_t ihdrColourType = 25;
 void setSize(std::vector<std::uint8_t>& png, std::uint32_t width, std::uint32_t height) {
     putU32(png, 16, width);
     putU32(png, 20, height);
-    putU32(png, 29, crc32(&png[12], 17));
+    putU32(png, 29, crcOf(&png[12], 17));
 }
 
 std::vector<std::uint8_t> encoded(CGImageRef image) {
@@ -71,7 +69,7 @@ public:
         std::memcpy(&bytes_[start + 4], type, 4);
         bytes_.insert(bytes_.end(), data.begin(), data.end());
         bytes_.resize(bytes_.size() + 4);
-        putU32(bytes_, bytes_.size() - 4, crc32(&bytes_[start + 4], data.size() + 4));
+        putU32(bytes_, bytes_.size() - 4, crcOf(&bytes_[start + 4], data.size() + 4));
         return *this;
     }
 
@@ -83,13 +81,9 @@ public:
                     {static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
                      static_cast<std::uint8_t>(~length), static_cast<std::uint8_t>(~length >> 8)});
         zlib.insert(zlib.end(), scanlines.begin(), scanlines.end());
-        std::uint32_t a = 1, b = 0;
-        for (const std::uint8_t byte : scanlines) {
-            a = (a + byte) % 65521;
-            b = (b + a) % 65521;
-        }
         zlib.resize(zlib.size() + 4);
-        putU32(zlib, zlib.size() - 4, b << 16 | a);
+        putU32(zlib, zlib.size() - 4,
+               static_cast<std::uint32_t>(adler32(1, scanlines.data(), static_cast<uInt>(scanlines.size()))));
         chunk("IDAT", zlib);
         chunk("IEND", {});
         return bytes_;
@@ -229,6 +223,209 @@ TEST(PNGCodec, PremultipliedCanvasesAreWrittenUnpremultiplied) {
     CGImageRelease(decoded);
 }
 
+std::uint32_t u32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+           std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+// The scanlines of a file: every chunk's CRC checked, IEND last, the IDAT chunks' data joined and
+// inflated by zlib, which checks the stream's Adler-32 at its end; nothing when any of it fails or data
+// follows the stream's end.
+std::optional<std::vector<std::uint8_t>> inflatedScanlines(const std::vector<std::uint8_t>& png) {
+    std::vector<std::uint8_t> stream;
+    std::size_t at = 8;
+    bool ended = false;
+    while (!ended && at + 12 <= png.size()) {
+        const std::size_t length = u32At(png, at);
+        if (length > png.size() - at - 12 || crcOf(&png[at + 4], length + 4) != u32At(png, at + 8 + length)) {
+            return std::nullopt;
+        }
+        const std::string type(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
+                               png.begin() + static_cast<std::ptrdiff_t>(at + 8));
+        if (type == "IDAT") {
+            stream.insert(stream.end(), png.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                          png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+        }
+        ended = type == "IEND";
+        at += 12 + length;
+    }
+    if (!ended || at != png.size()) {
+        return std::nullopt;
+    }
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> scanlines;
+    std::uint8_t buffer[1 << 16];
+    z.next_in = stream.data();
+    z.avail_in = static_cast<uInt>(stream.size());
+    int result = Z_OK;
+    while (result == Z_OK) {
+        z.next_out = buffer;
+        z.avail_out = sizeof buffer;
+        result = inflate(&z, Z_NO_FLUSH);
+        scanlines.insert(scanlines.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+    }
+    const bool complete = result == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    return complete ? std::optional(scanlines) : std::nullopt;
+}
+
+// A picture for the band tests, and what its file must hold.
+struct BandCase {
+    const char* name;
+    std::size_t width;
+    std::size_t height;
+    CGImageAlphaInfo alpha;
+    bool translucent;        // every third row with noise for alpha, the others opaque
+    std::uint8_t colourType; // in the file
+};
+
+CGImageRef bandCaseImage(const BandCase& c) {
+    const std::size_t channels = c.alpha == kCGImageAlphaNone ? 3 : 4;
+    auto pixels = zkv::samples::noisy(c.width, c.height, channels);
+    // Padding (RGBX) stays noise.
+    const bool hasAlpha = c.alpha == kCGImageAlphaLast || c.alpha == kCGImageAlphaPremultipliedLast;
+    for (std::size_t i = 0; hasAlpha && i < c.width * c.height; ++i) {
+        const bool opaqueRow = !c.translucent || (i / c.width) % 3 != 1;
+        std::uint8_t* p = &pixels[i * 4];
+        p[3] = opaqueRow ? 255 : p[3];
+        for (int k = 0; k < 3 && c.alpha == kCGImageAlphaPremultipliedLast; ++k) {
+            p[k] = zkv::cg::premultiply(p[k], p[3]);
+        }
+    }
+    return zkv::cg::createImage(std::move(pixels), c.width, c.height, c.alpha);
+}
+
+const std::vector<BandCase>& bandCases() {
+    static const std::vector<BandCase> cases = {
+        {"one row", 37, 1, kCGImageAlphaNone, false, 2},
+        {"fewer rows than bands", 9, 3, kCGImageAlphaLast, true, 6},
+        {"odd width, bands of uneven rows", 33, 129, kCGImageAlphaPremultipliedLast, false, 2},
+        {"translucent premultiplied rows across band boundaries", 17, 64, kCGImageAlphaPremultipliedLast,
+         true, 6},
+        {"RGBX, the fourth byte noise", 31, 40, kCGImageAlphaNoneSkipLast, false, 2},
+        // A scanline longer than deflate's window of 32 KiB: the window is part of one row.
+        {"rows wider than the window", 11000, 6, kCGImageAlphaNone, false, 2},
+        // Scanlines of 4 bytes: the window reaches back over many bands.
+        {"one pixel wide", 1, 300, kCGImageAlphaNone, false, 2},
+    };
+    return cases;
+}
+
+TEST(PNGCodec, BandsMakeOneFileOfTheSamePixelsAndScanlines) {
+    for (const BandCase& c : bandCases()) {
+        SCOPED_TRACE(c.name);
+        CGImageRef source = bandCaseImage(c);
+        const auto expected = zkv::cg::copyRGBA(source, zkv::cg::AlphaForm::Straight);
+        std::optional<std::vector<std::uint8_t>> oneBandScanlines;
+        for (const std::size_t bands : {1, 2, 3, 7, 8, 64}) {
+            SCOPED_TRACE(testing::Message() << bands << " bands");
+            const auto png = encodePNGInBands(source, bands);
+            ASSERT_TRUE(png.has_value());
+            EXPECT_EQ((*png)[ihdrColourType], c.colourType);
+            const auto scanlines = inflatedScanlines(*png);
+            ASSERT_TRUE(scanlines.has_value());
+            EXPECT_EQ(scanlines->size(), c.height * (1 + c.width * (c.colourType == 6 ? 4 : 3)));
+            if (!oneBandScanlines) {
+                oneBandScanlines = scanlines;
+            }
+            EXPECT_EQ(*scanlines, *oneBandScanlines);
+            CGImageRef decoded = decodePNG(png->data(), png->size());
+            ASSERT_NE(decoded, nullptr);
+            EXPECT_EQ(CGImageGetWidth(decoded), c.width);
+            EXPECT_EQ(CGImageGetHeight(decoded), c.height);
+            EXPECT_EQ(zkv::cg::copyRGBA(decoded, zkv::cg::AlphaForm::Straight), expected);
+            CGImageRelease(decoded);
+        }
+        CGImageRelease(source);
+    }
+}
+
+// Two bands of 4 rows, scanlines of 16384 bytes: the second band's window is exactly rows 2 and 3 as the
+// first band filtered them, zeros, since rows 0 to 3 are alike. Its first scanline, the noise row again
+// (rows 4 to 7 are the noise doubled), matches nothing there; a window made of row 2 unfiltered would hold
+// it whole, and the decoder, which has the zeros, would copy them.
+TEST(PNGCodec, ABandsWindowIsTheScanlinesTheDecoderHasSeen) {
+    const std::size_t width = 5461, height = 8, rowBytes = width * 3;
+    const auto noise = zkv::samples::noisy(width, 1, 3);
+    std::vector<std::uint8_t> rgb(rowBytes * height);
+    for (std::size_t y = 0; y < height; ++y) {
+        for (std::size_t i = 0; i < rowBytes; ++i) {
+            rgb[y * rowBytes + i] = static_cast<std::uint8_t>(noise[i] * (y < 4 ? 1 : 2));
+        }
+    }
+    CGImageRef source = zkv::samples::rgbImage(rgb, width, height);
+    const auto png = encodePNGInBands(source, 2);
+    ASSERT_TRUE(png.has_value());
+    EXPECT_TRUE(inflatedScanlines(*png).has_value());
+    CGImageRef decoded = decodePNG(png->data(), png->size());
+    EXPECT_EQ(zkv::cg::copyRGBA(decoded, zkv::cg::AlphaForm::Straight),
+              zkv::cg::copyRGBA(source, zkv::cg::AlphaForm::Straight));
+    CGImageRelease(decoded);
+    CGImageRelease(source);
+}
+
+TEST(PNGCodec, ADamagedStreamChecksumIsCaught) {
+    CGImageRef source = zkv::samples::rgbImage(zkv::samples::noisy(20, 300, 3), 20, 300);
+    auto png = encodePNGInBands(source, 4);
+    CGImageRelease(source);
+    ASSERT_TRUE(png.has_value());
+    ASSERT_TRUE(inflatedScanlines(*png).has_value());
+    // The Adler-32 stands in the last IDAT chunk, just before its CRC and the 12 bytes of IEND.
+    const std::size_t adler = png->size() - 12 - 4 - 4;
+    (*png)[adler] ^= 1;
+    putU32(*png, adler + 4, crcOf(&(*png)[adler - 4], 8));
+    EXPECT_FALSE(inflatedScanlines(*png).has_value());
+}
+
+TEST(PNGCodec, BandsCostLittleInSize) {
+    // A photo's smooth colours with noise in the low bits.
+    const std::size_t width = 1000, height = 1024;
+    auto rgb = zkv::samples::photoLike(width, height);
+    const auto noise = zkv::samples::noisy(width, height, 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i) {
+        rgb[i] = static_cast<std::uint8_t>(std::min(255, rgb[i] + (noise[i] & 15)));
+    }
+    CGImageRef image = zkv::samples::rgbImage(std::move(rgb), width, height);
+    const auto one = encodePNGInBands(image, 1);
+    const auto eight = encodePNGInBands(image, 8);
+    CGImageRelease(image);
+    ASSERT_TRUE(one && eight);
+    EXPECT_LE(static_cast<double>(eight->size()), static_cast<double>(one->size()) * 1.02);
+}
+
+// ImageMagick's own reading: identify fails on any warning (a bad CRC, data after the stream), and
+// stream gives the pixels as RGBA bytes.
+TEST(PNGCodec, ImageMagickReadsBandedFilesToTheSamePixels) {
+    if (std::system("identify -version 2>/dev/null | grep -q ImageMagick") != 0 ||
+        std::system("stream -version 2>/dev/null | grep -q ImageMagick") != 0) {
+        GTEST_SKIP() << "ImageMagick is not installed";
+    }
+    const zkv::samples::TemporaryFolder folder;
+    for (const BandCase& c : bandCases()) {
+        SCOPED_TRACE(c.name);
+        CGImageRef source = bandCaseImage(c);
+        const auto png = encodePNGInBands(source, 8);
+        ASSERT_TRUE(png.has_value());
+        const std::string file = (folder.path / "banded.png").string();
+        const std::string raw = (folder.path / "banded.rgba").string();
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
+        const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        EXPECT_EQ(std::system(
+                      ("identify -regard-warnings -format %wx%h '" + file + "' | grep -qx " + size).c_str()),
+                  0);
+        ASSERT_EQ(std::system(("stream -map rgba -storage-type char '" + file + "' '" + raw + "'").c_str()),
+                  0);
+        std::ifstream in(raw, std::ios::binary);
+        const std::vector<std::uint8_t> pixels{std::istreambuf_iterator<char>(in), {}};
+        EXPECT_EQ(pixels, zkv::cg::copyRGBA(source, zkv::cg::AlphaForm::Straight));
+        CGImageRelease(source);
+    }
+}
+
 TEST(PNGCodec, ReadsRealFilesMadeElsewhere) {
     const std::string path =
         std::string(ZKV_TESTDATA_DIR) + "/real/phone-landscape.ref-3520-2560-512x464.png";
@@ -240,8 +437,10 @@ TEST(PNGCodec, ReadsRealFilesMadeElsewhere) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(CGImageGetWidth(image), 512u);
     EXPECT_EQ(CGImageGetHeight(image), 464u);
-    // And it comes back the same through our own writer.
+    // And it comes back the same through our own writer, in bands where there are several cores.
     const auto again = encodePNG(image);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_TRUE(inflatedScanlines(*again).has_value());
     CGImageRef reread = decodePNG(again->data(), again->size());
     EXPECT_EQ(zkv::cg::copyRGBA(reread, zkv::cg::AlphaForm::Straight),
               zkv::cg::copyRGBA(image, zkv::cg::AlphaForm::Straight));
