@@ -1,14 +1,16 @@
 #include "platform/appkit/qt/HostWindow.h"
 
-#include "platform/quartzcore/CABase.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/qt/EventTranslator.h"
 #include "platform/appkit/qt/FrameClock.h"
+#include "platform/quartzcore/CABase.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -90,7 +92,8 @@ bool HostWindow::event(QEvent* event) {
 
 void HostWindow::paintEvent(QPaintEvent*) {
     std::shared_ptr<NSWindow> window = window_.lock();
-    const QImage& frame = framePainter_.paint(window.get(), QSizeF(size()), devicePixelRatioF(), CACurrentMediaTime());
+    const QImage& frame =
+        framePainter_.paint(window.get(), QSizeF(size()), devicePixelRatioF(), CACurrentMediaTime());
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), frame);
     if (window) {
@@ -126,6 +129,20 @@ void HostWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void HostWindow::closeEvent(QCloseEvent* event) {
+    if (std::shared_ptr<NSWindow> window = window_.lock()) {
+        window->close();
+    }
+    event->accept();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    bool othersShown = std::any_of(windows.begin(), windows.end(), [this](QWidget* widget) {
+        return widget != this && widget->isVisible() && dynamic_cast<HostWindow*>(widget) != nullptr;
+    });
+    if (!othersShown) {
+        NSApplication::sharedApplication()->terminate(nullptr);
+    }
+}
+
 int HostWindow::titleButtonAt(QPointF point) {
     for (int i = 0; i < 3; ++i) {
         QPointF offset = point - buttonCentre(i);
@@ -143,9 +160,7 @@ void HostWindow::mousePressEvent(QMouseEvent* event) {
     }
     switch (titleButtonAt(event->position())) {
     case 0:
-        if (std::shared_ptr<NSWindow> window = window_.lock()) {
-            window->close();
-        }
+        close();
         break;
     case 1:
         showMinimized();

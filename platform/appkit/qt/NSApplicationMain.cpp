@@ -14,6 +14,8 @@ namespace zkv {
 
 int applicationMain(int argc, char* argv[], const std::function<void(PlatformServices&)>& adjust) {
     QApplication application(argc, argv);
+    // The host windows terminate the application when the last one closes (HostWindow).
+    QApplication::setQuitOnLastWindowClosed(false);
     PlatformServices services = qt::QtPlatformServices::make();
     adjust(services);
     // Declared after the QApplication: the services go while it is still there.
