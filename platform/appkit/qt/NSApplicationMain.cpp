@@ -28,8 +28,10 @@ int applicationMain(int argc, char* argv[], const std::function<void(PlatformSer
     QTimer::singleShot(0, [app] { app->finishLaunching(); });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [app] { app->willTerminate(); });
     int status = QApplication::exec();
-    // The windows' Qt side must go while the application object is still there.
+    // The windows' Qt side must go while the application object is still there: their widgets
+    // are deleted later, which no loop does any more once it has ended.
     app->releaseMainInterface();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }
 
