@@ -16,7 +16,7 @@ public:
     static std::shared_ptr<NSBundle> bundleWithPath(const std::string& path);
 
     // The folder "resources" beside the program (a build), else "../share/<program's name>" from
-    // the program's folder (an installation: bin/ and share/ under one prefix), else the first.
+    // the program's folder (an installation: bin/ and share/ under one prefix), else the one beside.
     static std::string resourceFolderOfProgram(const std::string& programPath);
 
     const std::string& resourcePath() const { return resourcePath_; }

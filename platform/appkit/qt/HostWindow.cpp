@@ -1,9 +1,9 @@
 #include "platform/appkit/qt/HostWindow.h"
 
+#include "platform/quartzcore/CABase.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/qt/EventTranslator.h"
 #include "platform/appkit/qt/FrameClock.h"
-#include "platform/quartzcore/CABase.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -92,8 +92,7 @@ bool HostWindow::event(QEvent* event) {
 
 void HostWindow::paintEvent(QPaintEvent*) {
     std::shared_ptr<NSWindow> window = window_.lock();
-    const QImage& frame =
-        framePainter_.paint(window.get(), QSizeF(size()), devicePixelRatioF(), CACurrentMediaTime());
+    const QImage& frame = framePainter_.paint(window.get(), QSizeF(size()), devicePixelRatioF(), CACurrentMediaTime());
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), frame);
     if (window) {
