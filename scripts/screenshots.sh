@@ -55,7 +55,9 @@ answer_dialog() {
   fi
 }
 
-QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale" build/app/HEICConverter >"$out/app.log" 2>&1 &
+# Qt's built-in theme: its own file dialogs, which xdotool types into, even where a desktop's
+# theme would offer the desktop's dialogs.
+QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME=generic QT_SCALE_FACTOR="$scale" build/app/HEICConverter >"$out/app.log" 2>&1 &
 app=$!
 window=$(window_named "HEIC Converter")
 # Let the first frames settle (fonts, the rasterised rings) before capturing.

@@ -1,5 +1,5 @@
-// What the tests of the conversion screen's artwork and its paths share: a path's elements,
-// and the angle the endless turn has reached.
+// What the tests of the conversion screen's artwork and its paths share: the application's
+// resources, a path's elements, and the angle the endless turn has reached.
 #pragma once
 
 #include "platform/cg/CGPath.h"
@@ -7,9 +7,16 @@
 #include "platform/quartzcore/CALayer.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace zkv::test {
+
+// The main bundle of a test program is the source tree's resources/ (its "single_loop" picture);
+// call before the bundle is first asked for.
+inline void useApplicationResources() {
+    setenv("ZKV_RESOURCES_DIR", ZKV_SOURCE_DIR "/resources", 0);
+}
 
 struct PathElement {
     CGPathElementType type;

@@ -81,7 +81,7 @@ TEST_F(FileDialogsTest, ChooseFilesGivesTheChosenFilesInTheDialogsOrder) {
     EXPECT_EQ(seen.mode, QFileDialog::ExistingFiles) << "several files, no folders";
     EXPECT_TRUE(seen.readOnly) << "no new folders";
     EXPECT_TRUE(seen.sizeGrip);
-    EXPECT_EQ(seen.filters, QStringList{"(*.[hH][eE][iI][cC])"});
+    EXPECT_EQ(seen.filters, QStringList{"HEIC photos (*.[hH][eE][iI][cC])"});
     ASSERT_TRUE(chosen.has_value());
     ASSERT_EQ(seen.chosen.size(), 3);
     std::vector<std::string> expected;

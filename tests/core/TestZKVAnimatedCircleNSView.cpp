@@ -22,6 +22,8 @@ TEST(EndlessRotation, TurnsOnceEveryThreeSecondsForever) {
 
 class ZKVAnimatedCircleNSViewTest : public ::testing::Test {
 protected:
+    static void SetUpTestSuite() { zkv::test::useApplicationResources(); }
+
     zkv::testing::AnimationTestClock clock;
     std::shared_ptr<ZKVAnimatedCircleNSView> view =
         ZKVAnimatedCircleNSView::initWithFrame(NSMakeRect(0, 15, 450, 550));

@@ -78,8 +78,8 @@ TEST_F(ZKVThumbsViewControllerTest, PostsTheSizeOfTheWholeSelectionAfterEveryCha
     show(zkv::test::heicRecords(4));
     auto counts = zkv::test::SelectionCounts::observe();
     clickItem(*screen, 0);
-    clickItem(*screen, 2, Qt::MetaModifier);
-    clickItem(*screen, 2, Qt::MetaModifier);
+    clickItem(*screen, 2, Qt::ControlModifier);
+    clickItem(*screen, 2, Qt::ControlModifier);
     EXPECT_EQ(counts->counts, (std::vector<std::int64_t>{1, 2, 1}));
     EXPECT_EQ(screen->colView()->selectionIndexPaths(), zkv::test::indexPaths({0}));
 }
@@ -101,7 +101,7 @@ TEST_F(ZKVThumbsViewControllerTest, DeletingWithNothingSelectedChangesNoRecordAn
 TEST_F(ZKVThumbsViewControllerTest, DeletingTheSelectedTwoOfFiveKeepsTheOthersInOrder) {
     show(zkv::test::heicRecords(5));
     clickItem(*screen, 1);
-    clickItem(*screen, 3, Qt::MetaModifier);
+    clickItem(*screen, 3, Qt::ControlModifier);
     auto counts = zkv::test::SelectionCounts::observe();
     clickItem(*screen, 3, Qt::NoModifier, Qt::RightButton);
     EXPECT_EQ(namesOf(screen->imagesData()),
@@ -153,11 +153,11 @@ TEST_F(ZKVThumbsViewControllerTest, ConvertSelectedHandsOverTheSelectionInListOr
     ZKVDataList records = zkv::test::heicRecords(6);
     show(records);
     clickItem(*screen, 4);
-    clickItem(*screen, 1, Qt::MetaModifier);
+    clickItem(*screen, 1, Qt::ControlModifier);
     std::vector<QString> seen;
     zkv::test::answerMenu(seen, "Convert 2 items");
     auto cancel = cancelFolderDialog();
-    clickItem(*screen, 1, Qt::ControlModifier);
+    clickItem(*screen, 1, Qt::MetaModifier);
     ASSERT_TRUE(cancel.answered());
     EXPECT_EQ(handedOver, (ZKVDataList{records[1], records[4]}));
     auto back = currentScreen<ZKVThumbsViewController>();
@@ -172,7 +172,7 @@ TEST_F(ZKVThumbsViewControllerTest, ConvertSelectedHandsOverTheSelectionInListOr
     seen.clear();
     zkv::test::answerMenu(seen, "Convert 1 item");
     auto cancelAgain = cancelFolderDialog();
-    clickItem(*screen, 0, Qt::ControlModifier);
+    clickItem(*screen, 0, Qt::MetaModifier);
     ASSERT_TRUE(cancelAgain.answered());
     EXPECT_EQ(handedOver, ZKVDataList{records[4]});
 }
@@ -183,7 +183,7 @@ TEST_F(ZKVThumbsViewControllerTest, ConvertSelectedWithNothingSelectedHandsOverE
     std::vector<QString> seen;
     zkv::test::answerMenu(seen, "Convert All items");
     auto cancel = cancelFolderDialog();
-    clickItem(*screen, 2, Qt::ControlModifier);
+    clickItem(*screen, 2, Qt::MetaModifier);
     ASSERT_TRUE(cancel.answered());
     EXPECT_EQ(handedOver, records);
 }

@@ -115,7 +115,7 @@ protected:
 
 TEST_F(ThumbnailItemOnScreenTest, AControlClickOpensTheMenuForTheSelectionAndConvertsIt) {
     clickItem(*screen, 0);
-    clickItem(*screen, 2, Qt::MetaModifier);
+    clickItem(*screen, 2, Qt::ControlModifier);
     std::vector<QString> seen;
     zkv::test::answerMenu(seen, "Convert 2 items");
     std::optional<ZKVDataList> handedOver;
@@ -125,7 +125,7 @@ TEST_F(ThumbnailItemOnScreenTest, AControlClickOpensTheMenuForTheSelectionAndCon
         return true;
     });
     NSIndexPathSet before = screen->colView()->selectionIndexPaths();
-    clickItem(*screen, 3, Qt::ControlModifier);
+    clickItem(*screen, 3, Qt::MetaModifier);
     EXPECT_EQ(seen, (std::vector<QString>{"Convert 2 items", "-", "Delete 2 items"}));
     EXPECT_EQ(screen->colView()->selectionIndexPaths(), before) << "the click does not select";
     ASSERT_TRUE(cancel.answered());

@@ -137,7 +137,8 @@ inline QPoint itemPoint(const ZKVThumbsViewController& screen, std::int64_t inde
     return widgetPoint(*view->window(), middle);
 }
 
-// A real click (press and release) on thumbnail `index`.
+// A real click (press and release) on thumbnail `index`. Qt::ControlModifier is Command (it adds to
+// the selection), Qt::MetaModifier is Control (the thumbnail's menu).
 inline void clickItem(const ZKVThumbsViewController& screen, std::int64_t index,
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                       Qt::MouseButton button = Qt::LeftButton) {

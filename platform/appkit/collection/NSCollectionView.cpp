@@ -263,7 +263,7 @@ void NSCollectionView::tile() {
 
 NSIndexPathSet NSCollectionView::selectionAfterClick(std::int64_t item, std::uint64_t modifiers) const {
     bool extend = (modifiers & NSEventModifierFlagShift) != 0;
-    bool toggle = (modifiers & (NSEventModifierFlagCommand | NSEventModifierFlagControl)) != 0;
+    bool toggle = (modifiers & NSEventModifierFlagCommand) != 0;
     if (item < 0) {
         return allowsEmptySelection_ ? NSIndexPathSet() : selection_;
     }

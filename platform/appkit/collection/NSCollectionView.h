@@ -1,18 +1,18 @@
 // A grid of items in one section that scrolls itself by the wheel (it needs no scroll view):
 // items come from the data source, made from a registered interface file and reused, laid out
 // by a flow layout, and only those in view exist as views. Clicking selects: a plain click
-// selects one item, Shift extends from the last clicked item, Command or Control toggles one
+// selects one item, Shift extends from the last clicked item, Command toggles one
 // item, a click between items clears the selection, and a drag from between items selects the
 // items its rectangle touches (added to the selection with Shift or Command). Highlights show
 // while the mouse is down; the selection changes when it is released.
 #pragma once
 
+#include "platform/appkit/NSView.h"
 #include "platform/appkit/collection/NSCollectionViewDataSource.h"
 #include "platform/appkit/collection/NSCollectionViewDelegate.h"
 #include "platform/appkit/collection/NSCollectionViewFlowLayout.h"
 #include "platform/appkit/collection/NSCollectionViewItem.h"
 #include "platform/appkit/nib/NSNib.h"
-#include "platform/appkit/NSView.h"
 
 #include <map>
 #include <memory>

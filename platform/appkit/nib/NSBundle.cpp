@@ -12,23 +12,22 @@ std::string findResources() {
         return configured;
     }
     std::error_code error;
-    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    for (std::filesystem::path folder = executable.parent_path(); !error && !folder.empty();
-         folder = folder.parent_path()) {
-        std::filesystem::path candidate = folder / "resources";
-        // A folder without one is no error: the search goes on upwards.
-        std::error_code missing;
-        if (std::filesystem::is_directory(candidate, missing)) {
-            return candidate.string();
-        }
-        if (folder == folder.root_path()) {
-            break;
-        }
-    }
-    return "resources";
+    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? "resources" : NSBundle::resourceFolderOfProgram(program.string());
 }
 
 } // namespace
+
+std::string NSBundle::resourceFolderOfProgram(const std::string& programPath) {
+    std::filesystem::path program(programPath);
+    std::filesystem::path beside = program.parent_path() / "resources";
+    std::filesystem::path installed = program.parent_path().parent_path() / "share" / program.filename();
+    std::error_code error;
+    if (!std::filesystem::is_directory(beside, error) && std::filesystem::is_directory(installed, error)) {
+        return installed.string();
+    }
+    return beside.string();
+}
 
 const std::shared_ptr<NSBundle>& NSBundle::mainBundle() {
     static const std::shared_ptr<NSBundle> bundle(new NSBundle(findResources()));

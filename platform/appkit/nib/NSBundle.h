@@ -1,7 +1,6 @@
 // The application's resources: the folder that holds its interface files and image assets.
-// The main bundle's folder is found once: $ZKV_RESOURCES_DIR when set, else the first folder
-// named "resources" beside the executable or beside one of the folders above it (so a build
-// inside the source tree finds the tree's resources/).
+// The main bundle's folder is found once: $ZKV_RESOURCES_DIR when set, else the program's own
+// (resourceFolderOfProgram).
 #pragma once
 
 #include "platform/foundation/NSObject.h"
@@ -15,6 +14,10 @@ public:
     static const std::shared_ptr<NSBundle>& mainBundle();
     // A bundle over any folder (tests keep their own interface files); none when it is no folder.
     static std::shared_ptr<NSBundle> bundleWithPath(const std::string& path);
+
+    // The folder "resources" beside the program (a build), else "../share/<program's name>" from
+    // the program's folder (an installation: bin/ and share/ under one prefix), else the one beside.
+    static std::string resourceFolderOfProgram(const std::string& programPath);
 
     const std::string& resourcePath() const { return resourcePath_; }
     // The file `name`.`type` of the bundle, or empty when there is none.

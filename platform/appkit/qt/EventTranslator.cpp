@@ -16,19 +16,21 @@ namespace zkv::qt {
 
 namespace {
 
+// As Qt maps the keys between the two systems: Ctrl here is Command there (Ctrl-click adds to a
+// selection, Ctrl+Q quits), and the Meta (Super) key is Control (Meta-click opens a context menu).
 NSEventModifierFlags modifiersOf(Qt::KeyboardModifiers modifiers) {
     NSEventModifierFlags flags = 0;
     if (modifiers.testFlag(Qt::ShiftModifier)) {
         flags |= NSEventModifierFlagShift;
     }
     if (modifiers.testFlag(Qt::ControlModifier)) {
-        flags |= NSEventModifierFlagControl;
+        flags |= NSEventModifierFlagCommand;
     }
     if (modifiers.testFlag(Qt::AltModifier)) {
         flags |= NSEventModifierFlagOption;
     }
     if (modifiers.testFlag(Qt::MetaModifier)) {
-        flags |= NSEventModifierFlagCommand;
+        flags |= NSEventModifierFlagControl;
     }
     return flags;
 }
@@ -121,7 +123,7 @@ bool EventTranslator::handle(QEvent& event) {
     case QEvent::MouseButtonDblClick:
         return mouse(static_cast<QMouseEvent&>(event), true);
     case QEvent::KeyPress:
-        return QtMainMenu::handleKeyPress(static_cast<QKeyEvent&>(event));
+        return QtMainMenu::handleKeyPress(static_cast<QKeyEvent&>(event), window_.lock());
     case QEvent::Wheel: {
         auto& wheel = static_cast<QWheelEvent&>(event);
         // A notch of the wheel (120) scrolls three lines of ten points.

@@ -5,10 +5,12 @@
 #include "platform/appkit/qt/EventTranslator.h"
 #include "platform/appkit/qt/FrameClock.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -126,6 +128,20 @@ void HostWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void HostWindow::closeEvent(QCloseEvent* event) {
+    if (std::shared_ptr<NSWindow> window = window_.lock()) {
+        window->close();
+    }
+    event->accept();
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    bool othersShown = std::any_of(windows.begin(), windows.end(), [this](QWidget* widget) {
+        return widget != this && widget->isVisible() && dynamic_cast<HostWindow*>(widget) != nullptr;
+    });
+    if (!othersShown) {
+        NSApplication::sharedApplication()->terminate(nullptr);
+    }
+}
+
 int HostWindow::titleButtonAt(QPointF point) {
     for (int i = 0; i < 3; ++i) {
         QPointF offset = point - buttonCentre(i);
@@ -143,9 +159,7 @@ void HostWindow::mousePressEvent(QMouseEvent* event) {
     }
     switch (titleButtonAt(event->position())) {
     case 0:
-        if (std::shared_ptr<NSWindow> window = window_.lock()) {
-            window->close();
-        }
+        close();
         break;
     case 1:
         showMinimized();

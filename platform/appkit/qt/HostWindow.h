@@ -1,7 +1,8 @@
 // The Qt window of one NSWindow: paints the window's views and layers through the frame painter at
 // the screen's pixel ratio. A window with a transparent title bar and a hidden title has no
 // system frame: the top strip of the content drags it, and three buttons at its left close,
-// minimise and zoom it, as the original's title bar does.
+// minimise and zoom it, as the original's title bar does. Closing the last window ends the
+// application, as applications do on the Linux desktop.
 #pragma once
 
 #include "platform/appkit/NSWindow.h"
@@ -40,6 +41,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     // The window system's activation is the window's key status.
     void changeEvent(QEvent* event) override;
+    // A close from the window system or the close button: the window closes, and with the last
+    // visible window the application terminates.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The title-bar button under a point of the widget: 0 close, 1 minimise, 2 zoom, -1 none.

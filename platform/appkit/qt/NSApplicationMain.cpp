@@ -14,6 +14,8 @@ namespace zkv {
 
 int applicationMain(int argc, char* argv[], const std::function<void(PlatformServices&)>& adjust) {
     QApplication application(argc, argv);
+    // The host windows terminate the application when the last one closes (HostWindow).
+    QApplication::setQuitOnLastWindowClosed(false);
     PlatformServices services = qt::QtPlatformServices::make();
     adjust(services);
     // Declared after the QApplication: the services go while it is still there.
@@ -26,8 +28,10 @@ int applicationMain(int argc, char* argv[], const std::function<void(PlatformSer
     QTimer::singleShot(0, [app] { app->finishLaunching(); });
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [app] { app->willTerminate(); });
     int status = QApplication::exec();
-    // The windows' Qt side must go while the application object is still there.
+    // The windows' Qt side must go while the application object is still there: their widgets
+    // are deleted later, which no loop does any more once it has ended.
     app->releaseMainInterface();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }
 

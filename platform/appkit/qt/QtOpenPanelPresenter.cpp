@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QPointer>
+#include <algorithm>
+#include <array>
 
 namespace zkv::qt {
 
@@ -19,38 +22,55 @@ QString QtOpenPanelPresenter::anyCasePattern(const std::string& extension) {
     return pattern;
 }
 
+QString QtOpenPanelPresenter::kindName(const std::string& extension) {
+    static constexpr std::array<const char*, 5> kPhotoExtensions{"heic", "heif", "jpeg", "jpg", "png"};
+    QString lower = QString::fromStdString(extension).toLower();
+    bool photo = std::find(kPhotoExtensions.begin(), kPhotoExtensions.end(), lower) != kPhotoExtensions.end();
+    return lower.toUpper() + (photo ? " photos" : " files");
+}
+
 QStringList QtOpenPanelPresenter::nameFilters(const NSOpenPanel& panel) {
     if (panel.allowedFileTypes().empty() || !panel.canChooseFiles()) {
         return {};
     }
+    QStringList names;
     QStringList patterns;
     for (const std::string& type : panel.allowedFileTypes()) {
+        names << kindName(type);
         patterns << anyCasePattern(type);
     }
-    return {QString("(%1)").arg(patterns.join(' '))};
+    return {QString("%1 (%2)").arg(names.join(", "), patterns.join(' '))};
 }
 
 std::optional<std::vector<std::string>> QtOpenPanelPresenter::run(const NSOpenPanel& panel) {
-    QFileDialog dialog(QApplication::activeWindow(), QString::fromStdString(panel.title()));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setSizeGripEnabled(panel.showsResizeIndicator());
-    dialog.setOption(QFileDialog::ReadOnly, !panel.canCreateDirectories());
+    // On the heap and watched: the dialog is its window's child, and a window that goes while the
+    // dialog's loop runs takes the dialog with it.
+    QPointer<QFileDialog> dialog =
+        new QFileDialog(QApplication::activeWindow(), QString::fromStdString(panel.title()));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setSizeGripEnabled(panel.showsResizeIndicator());
+    dialog->setOption(QFileDialog::ReadOnly, !panel.canCreateDirectories());
     if (panel.canChooseDirectories() && !panel.canChooseFiles()) {
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
     } else {
-        dialog.setFileMode(panel.allowsMultipleSelection() ? QFileDialog::ExistingFiles
-                                                           : QFileDialog::ExistingFile);
+        dialog->setFileMode(panel.allowsMultipleSelection() ? QFileDialog::ExistingFiles
+                                                            : QFileDialog::ExistingFile);
     }
     if (QStringList filters = nameFilters(panel); !filters.isEmpty()) {
-        dialog.setNameFilters(filters);
+        dialog->setNameFilters(filters);
     }
-    if (dialog.exec() != QDialog::Accepted) {
+    bool accepted = dialog->exec() == QDialog::Accepted;
+    if (dialog.isNull()) {
+        return std::nullopt;
+    }
+    QStringList chosen = dialog->selectedFiles();
+    delete dialog.data();
+    if (!accepted) {
         return std::nullopt;
     }
     std::vector<std::string> paths;
-    for (const QString& path : dialog.selectedFiles()) {
+    for (const QString& path : chosen) {
         paths.push_back(path.toStdString());
     }
     return paths;

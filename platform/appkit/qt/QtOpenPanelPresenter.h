@@ -1,5 +1,5 @@
-// Runs an NSOpenPanel as Qt's own file dialog (not the desktop's), so that it behaves the same
-// everywhere and tests can drive it.
+// Runs an NSOpenPanel as a QFileDialog: the desktop's own dialog where its platform theme offers
+// one, Qt's dialog elsewhere (a bare X server, the offscreen platform of the tests).
 #pragma once
 
 #include "platform/appkit/NSOpenPanel.h"
@@ -15,6 +15,9 @@ public:
 
     // "*.heic" in any letter case: "*.[hH][eE][iI][cC]".
     static QString anyCasePattern(const std::string& extension);
+    // What a person reads for the files of one extension: "HEIC photos", "MP4 files".
+    static QString kindName(const std::string& extension);
+    // One filter of the allowed types, named and with their patterns: "HEIC photos (*.[hH][eE][iI][cC])".
     static QStringList nameFilters(const NSOpenPanel& panel);
 };
 

@@ -1,5 +1,5 @@
-#include "tests/appkit/collection/TestCollectionSupport.h"
 #include "platform/appkit/events/WindowEventRouter.h"
+#include "tests/appkit/collection/TestCollectionSupport.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -189,8 +189,8 @@ TEST(NSCollectionView, ModifiersExtendAndToggleAndEmptySpaceClears) {
         {1, 0, "1"},
         {5, NSEventModifierFlagShift, "1,2,3,4,5"},
         {3, NSEventModifierFlagCommand, "1,2,4,5"},
-        {0, NSEventModifierFlagControl, "0,1,2,4,5"},
-        {2, NSEventModifierFlagControl, "0,1,4,5"},
+        {0, NSEventModifierFlagCommand, "0,1,2,4,5"},
+        {2, NSEventModifierFlagCommand, "0,1,4,5"},
         {-1, 0, ""},
         {2, NSEventModifierFlagShift, "2"},
     };

@@ -1,6 +1,6 @@
+#include "platform/appkit/events/NSMenu.h"
 #include "tests/appkit/collection/TestCollectionSupport.h"
 #include "tests/appkit/qt/QtTestSupport.h"
-#include "platform/appkit/events/NSMenu.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -92,7 +92,21 @@ TEST(EventTranslator, ARightPressReachesTheItemAndSelectsNothing) {
     EXPECT_EQ(shown.selection(), "");
 }
 
-TEST(EventTranslator, AControlClickOpensTheItemsMenuAndLeavesTheSelection) {
+// Ctrl is Command, as in the file managers of the desktop: it adds an item to the selection or
+// takes it out, and opens no menu.
+TEST(EventTranslator, ACtrlClickTogglesAnItemOfTheSelection) {
+    ShownGrid shown;
+    MenuItem::menus = 0;
+    shown.click(1);
+    shown.click(3, Qt::ControlModifier);
+    EXPECT_EQ(shown.selection(), "1,3");
+    shown.click(1, Qt::ControlModifier);
+    EXPECT_EQ(shown.selection(), "3");
+    EXPECT_EQ(MenuItem::menus, 0);
+}
+
+// The Meta (Super) key is Control: its click opens the item's menu.
+TEST(EventTranslator, AMetaClickOpensTheItemsMenuAndLeavesTheSelection) {
     ShownGrid shown;
     shown.click(0);
     shown.click(4, Qt::ShiftModifier);
@@ -110,7 +124,7 @@ TEST(EventTranslator, AControlClickOpensTheItemsMenuAndLeavesTheSelection) {
         return true;
     });
     MenuItem::menus = 0;
-    shown.click(5, Qt::ControlModifier);
+    shown.click(5, Qt::MetaModifier);
     EXPECT_EQ(MenuItem::menus, 1);
     EXPECT_EQ(titles, (std::vector<QString>{"Convert All items", "-", "Delete selected items (off)"}));
     EXPECT_EQ(shown.selection(), "0,1,2,3,4");

@@ -1,3 +1,4 @@
+#include "platform/appkit/NSApplication.h"
 #include "platform/appkit/qt/HostWindow.h"
 #include "tests/appkit/qt/QtTestSupport.h"
 
@@ -38,6 +39,22 @@ TEST(HostWindow, TheCloseButtonClosesTheWindow) {
     QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 14));
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(widget.isVisible());
+}
+
+// As on the Linux desktop: the application ends with its last window, whichever way it is closed.
+TEST(HostWindow, ClosingTheLastShownWindowTerminatesTheApplication) {
+    int terminations = 0;
+    NSApplication::setTerminateHandler([&] { ++terminations; });
+    auto first = shownFramelessWindow();
+    auto second = zkv::test::shownWindow(NSMakeSize(100, 100));
+    // A close from the window system: a real close event.
+    zkv::test::widgetOf(*second).close();
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(terminations, 0) << "another window is still shown";
+    QTest::mouseClick(&zkv::test::widgetOf(*first), Qt::LeftButton, Qt::NoModifier, QPoint(20, 14));
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_EQ(terminations, 1);
+    NSApplication::setTerminateHandler(nullptr);
 }
 
 TEST(HostWindow, AWindowReleasedInsideItsOwnEventHandlerLosesItsWidgetAfterwards) {

@@ -6,6 +6,7 @@
 #include "platform/dispatch/dispatch.h"
 #include "tests/appkit/FontconfigLeaks.h"
 
+#include <QWidget>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -67,6 +68,39 @@ TEST(NSApplicationMain, LaunchesRunsTheMainQueueAndQuits) {
               (std::vector<std::string>{"launched with the window up", "hop on the main thread",
                                         "fade completed", "terminating"}));
     // The main interface's objects are let go once the loop has ended.
+    EXPECT_EQ(delegate->window.lock(), nullptr);
+}
+
+// Closes its window as the window system does once launched: the run ends, with status 0.
+class ClosingDelegate final : public NSObject, public NSApplicationDelegate {
+public:
+    void applicationDidFinishLaunching(const std::shared_ptr<NSNotification>&) override {
+        events.push_back("launched");
+        dynamic_cast<QWidget*>(window.lock()->host())->close();
+    }
+
+    std::weak_ptr<NSWindow> window;
+    std::vector<std::string> events;
+};
+
+TEST(NSApplicationMain, ClosingTheWindowEndsTheRunWithStatusZero) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    auto delegate = std::make_shared<ClosingDelegate>();
+    auto mainInterface = [delegate] {
+        auto window = NSWindow::initWithContentRectStyleMaskBackingDefer(
+            NSMakeRect(0, 0, 200, 100), NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
+        window->makeKeyAndOrderFront(nullptr);
+        delegate->window = window;
+        NSApplication::sharedApplication()->setDelegate(delegate);
+        return std::vector<std::shared_ptr<NSObject>>{window};
+    };
+    char name[] = "appkit-main";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(
+        zkv::applicationMain(
+            1, argv, [&](zkv::PlatformServices& services) { services.mainInterfaceLoader = mainInterface; }),
+        0);
+    EXPECT_EQ(delegate->events, std::vector<std::string>{"launched"});
     EXPECT_EQ(delegate->window.lock(), nullptr);
 }
 

@@ -1,8 +1,9 @@
-#include "tests/appkit/qt/QtTestSupport.h"
 #include "platform/appkit/NSOpenPanel.h"
 #include "platform/appkit/qt/QtOpenPanelPresenter.h"
+#include "tests/appkit/qt/QtTestSupport.h"
 
 #include <QFileDialog>
+#include <QPointer>
 #include <filesystem>
 #include <fstream>
 
@@ -55,7 +56,7 @@ protected:
 
     struct Seen {
         QString title;
-        bool ownDialog = false;
+        bool desktopDialogRefused = false;
         QFileDialog::FileMode mode = QFileDialog::AnyFile;
         bool readOnly = false;
         QStringList filters;
@@ -75,10 +76,10 @@ TEST_F(QtOpenPanelTest, ChoosesSeveralFilesOfTheAllowedType) {
     answer({"IMG_2.HEIC", "IMG_1.heic"});
     ASSERT_EQ(panel->runModal(), NSModalResponseOK);
     EXPECT_EQ(seen_.title, "Select HEIC files");
-    EXPECT_TRUE(seen_.ownDialog);
+    EXPECT_FALSE(seen_.desktopDialogRefused) << "the desktop's own dialog where it has one";
     EXPECT_EQ(seen_.mode, QFileDialog::ExistingFiles);
     EXPECT_TRUE(seen_.readOnly);
-    EXPECT_EQ(seen_.filters, QStringList{"(*.[hH][eE][iI][cC])"});
+    EXPECT_EQ(seen_.filters, QStringList{"HEIC photos (*.[hH][eE][iI][cC])"});
     ASSERT_EQ(panel->URLs().size(), 2u);
     std::vector<std::string> names{panel->URLs()[0]->lastPathComponent(),
                                    panel->URLs()[1]->lastPathComponent()};
@@ -107,6 +108,41 @@ TEST_F(QtOpenPanelTest, AFolderPanelChoosesOneFolder) {
     EXPECT_FALSE(seen_.readOnly);
     ASSERT_TRUE(panel->URL());
     EXPECT_EQ(panel->URL()->path(), (folder_ / "out").string());
+}
+
+// The dialog is a child of the active window; a window that goes while the dialog is open takes
+// the dialog with it, and the panel counts as cancelled.
+TEST_F(QtOpenPanelTest, AWindowThatGoesWhileItsDialogIsOpenCancelsIt) {
+    auto* window = new QWidget;
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_EQ(QApplication::activeWindow(), window);
+    QPointer<QWidget> parent;
+    zkv::test::whenModal([&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return false;
+        }
+        parent = dialog->parentWidget();
+        delete window;
+        return true;
+    });
+    auto panel = NSOpenPanel::openPanel();
+    panel->setAllowedFileTypes({"heic"});
+    EXPECT_EQ(panel->runModal(), NSModalResponseCancel);
+    EXPECT_TRUE(panel->URLs().empty());
+    EXPECT_TRUE(parent.isNull()) << "the dialog was the window's";
+}
+
+TEST(QtOpenPanelPresenter, FiltersAreNamedForPeople) {
+    auto panel = NSOpenPanel::openPanel();
+    panel->setAllowedFileTypes({"heic", "mp4"});
+    EXPECT_EQ(zkv::qt::QtOpenPanelPresenter::nameFilters(*panel),
+              QStringList{"HEIC photos, MP4 files (*.[hH][eE][iI][cC] *.[mM][pP]4)"});
+    EXPECT_EQ(zkv::qt::QtOpenPanelPresenter::kindName("HEIC"), "HEIC photos");
+    EXPECT_EQ(zkv::qt::QtOpenPanelPresenter::kindName("png"), "PNG photos");
+    panel->setCanChooseFiles(false);
+    EXPECT_TRUE(zkv::qt::QtOpenPanelPresenter::nameFilters(*panel).isEmpty()) << "a folder panel";
 }
 
 TEST(QtOpenPanelPresenter, PatternsMatchAnyLetterCase) {
