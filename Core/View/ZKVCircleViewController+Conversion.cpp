@@ -5,6 +5,8 @@
 #include "decoding/convertToNSImage.h"
 
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <set>
 
 namespace {
@@ -45,6 +47,19 @@ std::shared_ptr<NSImage> outputPicture(const ZKVData& record, const char*& failu
     return zkv::redrawnAtHalfSize(*whole);
 }
 
+// What the exception being handled tells of why a photo failed.
+std::string thrownReason() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return "there was not enough memory";
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return "it failed";
+    }
+}
+
 } // namespace
 
 void ZKVCircleViewController::startConverting(const std::shared_ptr<NSURL>& folder) {
@@ -67,16 +82,21 @@ void ZKVCircleViewController::convertChunk(const std::vector<std::shared_ptr<NSU
             continue;
         }
         const ZKVData& record = *records[i];
-        const char* failure = nullptr;
-        std::shared_ptr<NSImage> picture = outputPicture(record, failure);
-        if (picture == nullptr) {
-            reportNotConverted(record, failure);
-            continue;
-        }
-        const NSBitmapImageFileType type =
-            record.format() == "png" ? NSBitmapImageFileTypePNG : NSBitmapImageFileTypeJPEG;
-        if (!zkv::saveImage(*picture, *outputs[i], NSDataWritingAtomic, type)) {
-            reportNotConverted(record, "it could not be written to " + outputs[i]->path());
+        try {
+            const char* failure = nullptr;
+            std::shared_ptr<NSImage> picture = outputPicture(record, failure);
+            if (picture == nullptr) {
+                reportNotConverted(record, failure);
+                continue;
+            }
+            const NSBitmapImageFileType type =
+                record.format() == "png" ? NSBitmapImageFileTypePNG : NSBitmapImageFileTypeJPEG;
+            if (!zkv::saveImage(*picture, *outputs[i], NSDataWritingAtomic, type)) {
+                reportNotConverted(record, "it could not be written to " + outputs[i]->path());
+            }
+        } catch (...) {
+            // Out of memory, or any other failure of this photo's own: it fails alone, the others go on.
+            reportNotConverted(record, thrownReason());
         }
         tickOnMainQueue();
     }
