@@ -1,6 +1,7 @@
 // A photo whose conversion throws (here: memory runs out while its picture is made) fails alone: it is
 // reported and counted as not converted, and the other photos of the run are written. Memory is made
-// to run out by this test program's own operator new, for big allocations off the main thread only.
+// to run out once by this test program's own operator new: the first big allocation off the main
+// thread fails, which is the copy of the first photo's long path as its picture is made.
 #include "platform/dispatch/dispatch.h"
 #include "tests/core/PipelineTestSupport.h"
 
@@ -10,15 +11,15 @@
 
 namespace {
 
-// Allocations of at least this many bytes fail while it is not 0, except on the main thread, which
-// runs the test and the user interface.
-std::atomic<std::size_t> failingSize{0};
+// While set, the next allocation of at least failingSize bytes fails, unless it is made on the main
+// thread, which runs the test and the user interface.
+constexpr std::size_t failingSize = 1024;
+std::atomic<bool> failNext{false};
 
 } // namespace
 
 void* operator new(std::size_t size) {
-    const std::size_t failing = failingSize.load(std::memory_order_relaxed);
-    if (failing != 0 && size >= failing && !zkv::dispatch::isMainThread()) {
+    if (size >= failingSize && failNext.load() && !zkv::dispatch::isMainThread() && failNext.exchange(false)) {
         throw std::bad_alloc();
     }
     if (void* memory = std::malloc(size == 0 ? 1 : size)) {
@@ -43,17 +44,8 @@ using zkv::test::text;
 class ConversionFaults : public zkv::test::PipelineTest {
 protected:
     void TearDown() override {
-        failingSize = 0;
+        failNext = false;
         PipelineTest::TearDown();
-    }
-
-    // A HEIC photo of 8 × 8 tiles of 64 pixels: its whole picture needs a megabyte at once.
-    static std::string bigPhoto(const std::string& name) {
-        zkv::fixtures::HeicSpec spec;
-        spec.rows = 8;
-        spec.columns = 8;
-        spec.thumbnail = zkv::fixtures::Size{48, 48};
-        return writeFile(name, zkv::fixtures::writeHeic(spec));
     }
 
     static std::shared_ptr<ZKVData> recordOf(const std::string& path) {
@@ -75,24 +67,29 @@ protected:
 };
 
 TEST_F(ConversionFaults, APhotoThatRunsOutOfMemoryFailsAloneAndTheOthersAreWritten) {
-    const std::string big = bigPhoto("IMG_0002.HEIC");
-    const ZKVDataList records{recordOf(heicPhoto("IMG_0001.HEIC")), recordOf(big),
+    // Deep enough that its path alone is bigger than any allocation before it on the task's thread.
+    std::string deep;
+    for (int level = 0; level < 6; ++level) {
+        deep += std::string(200, 'a' + level) + "/";
+    }
+    const std::string failing = heicPhoto(deep + "IMG_0001.HEIC");
+    ASSERT_GT(failing.size(), failingSize);
+    const ZKVDataList records{recordOf(failing), recordOf(heicPhoto("IMG_0002.HEIC")),
                               recordOf(heicPhoto("IMG_0003.HEIC"))};
     const fs::path out = folder() / "out";
     fs::create_directories(out);
     screen->setImagesData(records);
 
     testing::internal::CaptureStderr();
-    // The small photos' pictures need 64 KB at most; the big one's a megabyte.
-    failingSize = 256 << 10;
+    failNext = true;
     screen->startConverting(NSURL::fileURLWithPathIsDirectory(out.string(), true));
     const std::vector<std::string> ticks = runToEnd();
-    failingSize = 0;
+    EXPECT_FALSE(failNext) << "the fault came";
     const std::string reported = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(ticks, (std::vector<std::string>{"33%", "66%", "100%"})) << "the failed photo is counted too";
-    EXPECT_EQ(namesIn(out), (std::vector<std::string>{"IMG_0001.HEIC.jpeg", "IMG_0003.HEIC.jpeg"}));
-    EXPECT_NE(reported.find(big + ": not converted: there was not enough memory\n"), std::string::npos)
+    EXPECT_EQ(namesIn(out), (std::vector<std::string>{"IMG_0002.HEIC.jpeg", "IMG_0003.HEIC.jpeg"}));
+    EXPECT_NE(reported.find(failing + ": not converted: there was not enough memory\n"), std::string::npos)
         << reported;
     EXPECT_EQ(text(screen->headerLabel()), "DONE!");
     EXPECT_EQ(text(screen->descriptionLabel()), "1 of 3 photos could not be converted.");
