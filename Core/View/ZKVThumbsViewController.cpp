@@ -41,8 +41,9 @@ std::shared_ptr<NSImage> pictureOf(const ZKVData& record) {
 // Takes the records that `leaves` picks out of the list, keeping the others in order, and removes
 // the thumbnail files of those taken out.
 void letGo(ZKVDataList& records, const std::function<bool(const ZKVData&)>& leaves) {
-    const auto kept = std::stable_partition(records.begin(), records.end(),
-                                            [&](const std::shared_ptr<ZKVData>& record) { return !leaves(*record); });
+    const auto kept =
+        std::stable_partition(records.begin(), records.end(),
+                              [&](const std::shared_ptr<ZKVData>& record) { return !leaves(*record); });
     zkv::removeThumbnailFiles(ZKVDataList(kept, records.end()));
     records.erase(kept, records.end());
 }

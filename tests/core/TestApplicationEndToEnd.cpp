@@ -44,7 +44,8 @@ protected:
     }
 
     // Waits until the router shows a T and the screen before it has faded out of the window.
-    template <class T> std::shared_ptr<T> waitForScreenAfter(const std::shared_ptr<NSViewController>& before) {
+    template <class T>
+    std::shared_ptr<T> waitForScreenAfter(const std::shared_ptr<NSViewController>& before) {
         std::shared_ptr<T> shown;
         EXPECT_TRUE(zkv::test::pumpUntil(
             [&] {
@@ -169,7 +170,8 @@ TEST_F(ApplicationEndToEnd, DroppedPhotosAreConvertedIntoTheChosenFolderAndOkLea
                                      std::chrono::seconds(60)));
     EXPECT_EQ(zkv::test::text(circle->descriptionLabel()), "Successfully converted.");
 
-    EXPECT_EQ(namesIn(out), (std::set<std::string>{"IMG_0001.heic.png", "IMG_0002.heic.png", "photo.heic.png"}));
+    EXPECT_EQ(namesIn(out),
+              (std::set<std::string>{"IMG_0001.heic.png", "IMG_0002.heic.png", "photo.heic.png"}));
     expectPng(out / "IMG_0001.heic.png", 128, 128);
     expectPng(out / "IMG_0002.heic.png", 128, 128);
     expectPng(out / "photo.heic.png", 40, 30);

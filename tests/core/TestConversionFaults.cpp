@@ -19,7 +19,8 @@ std::atomic<bool> failNext{false};
 } // namespace
 
 void* operator new(std::size_t size) {
-    if (size >= failingSize && failNext.load() && !zkv::dispatch::isMainThread() && failNext.exchange(false)) {
+    if (size >= failingSize && failNext.load() && !zkv::dispatch::isMainThread() &&
+        failNext.exchange(false)) {
         throw std::bad_alloc();
     }
     if (void* memory = std::malloc(size == 0 ? 1 : size)) {
