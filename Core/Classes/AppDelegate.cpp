@@ -1,5 +1,7 @@
 #include "Core/Classes/AppDelegate.h"
 
+#include "Core/Classes/ZKVRouter.h"
+#include "Core/View/ZKVBaseViewController.h"
 #include "platform/vendorkit/VendorKit.h"
 
 std::shared_ptr<AppDelegate> AppDelegate::init() {
@@ -16,4 +18,10 @@ void AppDelegate::applicationDidFinishLaunching(const std::shared_ptr<NSNotifica
 }
 
 void AppDelegate::applicationWillTerminate(const std::shared_ptr<NSNotification>&) {
+    // The photos the window still shows are let go with the application.
+    std::shared_ptr<ZKVRouter> router = ZKVRouter::shared();
+    if (auto screen = std::dynamic_pointer_cast<ZKVBaseViewController>(
+            router ? router->currentViewController() : nullptr)) {
+        screen->removeThumbnailFiles();
+    }
 }

@@ -1,5 +1,6 @@
 // The application's delegate, made by the main interface file: once launching has finished it
-// sends the vendor framework its two launch messages.
+// sends the vendor framework its two launch messages; when the application ends it removes the
+// temporary thumbnails of the photos the window still holds.
 #pragma once
 
 #include "platform/appkit/NSApplicationDelegate.h"

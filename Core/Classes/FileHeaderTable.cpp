@@ -2,6 +2,7 @@
 
 #include "platform/dispatch/dispatch.h"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 
@@ -63,6 +64,17 @@ const std::vector<FileHeaderUnit>& fileHeaderTable() {
     static std::vector<FileHeaderUnit> table;
     dispatch_once(&once, [] { table = buildTable(); });
     return table;
+}
+
+std::size_t fileHeaderLength() {
+    static const std::size_t length = [] {
+        std::size_t farthest = 0;
+        for (const FileHeaderUnit& row : fileHeaderTable()) {
+            farthest = std::max(farthest, static_cast<std::size_t>(row.offset) + row.header.size());
+        }
+        return farthest;
+    }();
+    return length;
 }
 
 FileFormat detectFormat(const NSData& data) {

@@ -1,6 +1,7 @@
 #include "Core/View/ZKVBaseViewController.h"
 
 #include "Core/Classes/FatalError.h"
+#include "Core/View/ThumbnailFiles.h"
 
 std::shared_ptr<ZKVBaseViewController> ZKVBaseViewController::initWithCoder(const std::shared_ptr<NSCoder>&) {
     zkv::fatalError("init(coder:) has not been implemented");
@@ -23,6 +24,10 @@ std::shared_ptr<ZKVBaseViewController> ZKVBaseViewController::init(std::string n
     auto screen = std::shared_ptr<ZKVBaseViewController>(new ZKVBaseViewController(std::move(nibName)));
     screen->setUp(std::move(images), state);
     return screen;
+}
+
+void ZKVBaseViewController::removeThumbnailFiles() {
+    zkv::removeThumbnailFiles(imagesData_.value_or(ZKVDataList{}));
 }
 
 void ZKVBaseViewController::viewDidLoad() {

@@ -30,6 +30,10 @@ public:
     void setImagesData(std::optional<ZKVDataList> images) { imagesData_ = std::move(images); }
     zkv::OptionalCircleLabelSet state() const { return state_; }
 
+    // Removes the temporary thumbnail files of the records the screen holds, once it lets them go
+    // (and when the application ends).
+    virtual void removeThumbnailFiles();
+
     void viewDidLoad() override;
     void viewWillDisappear() override;
 

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <exception>
+#include <new>
 #include <optional>
 #include <set>
 
@@ -71,6 +73,19 @@ OutputPicture outputPicture(const ZKVData& record, const std::atomic<bool>& canc
     return out;
 }
 
+// What the exception being handled tells of why a photo failed.
+std::string thrownReason() {
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        return "there was not enough memory";
+    } catch (const std::exception& failure) {
+        return failure.what();
+    } catch (...) {
+        return "it failed";
+    }
+}
+
 } // namespace
 
 void ZKVCircleViewController::startConverting(const std::shared_ptr<NSURL>& folder) {
@@ -93,19 +108,24 @@ void ZKVCircleViewController::convertChunk(const std::vector<std::shared_ptr<NSU
             continue;
         }
         const ZKVData& record = *records[i];
-        const OutputPicture picture = outputPicture(record, isCancelled_);
-        if (picture.cancelled) {
-            continue;
-        }
-        if (picture.image == nullptr) {
-            reportNotConverted(record, picture.failure);
-            continue;
-        }
-        const NSBitmapImageFileType type =
-            record.format() == "png" ? NSBitmapImageFileTypePNG : NSBitmapImageFileTypeJPEG;
-        std::shared_ptr<NSError> error;
-        if (!zkv::saveImage(*picture.image, *outputs[i], NSDataWritingAtomic, type, &error)) {
-            reportNotConverted(record, error ? error->localizedDescription() : "it could not be written");
+        try {
+            const OutputPicture picture = outputPicture(record, isCancelled_);
+            if (picture.cancelled) {
+                continue;
+            }
+            if (picture.image == nullptr) {
+                reportNotConverted(record, picture.failure);
+                continue;
+            }
+            const NSBitmapImageFileType type =
+                record.format() == "png" ? NSBitmapImageFileTypePNG : NSBitmapImageFileTypeJPEG;
+            std::shared_ptr<NSError> error;
+            if (!zkv::saveImage(*picture.image, *outputs[i], NSDataWritingAtomic, type, &error)) {
+                reportNotConverted(record, error ? error->localizedDescription() : "it could not be written");
+            }
+        } catch (...) {
+            // Out of memory, or any other failure of this photo's own: it fails alone, the others go on.
+            reportNotConverted(record, thrownReason());
         }
         tickOnMainQueue();
     }

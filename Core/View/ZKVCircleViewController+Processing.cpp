@@ -51,12 +51,13 @@ bool writeThumbnail(ZKVData& record, const std::string& path) {
 // Reads and recognises the record's file and sets what it finds; whether the record counts.
 bool processRecord(ZKVData& record) {
     const std::string path = record.filePath() ? record.filePath()->path() : std::string();
-    std::shared_ptr<NSData> content = path.empty() ? nullptr : NSData::initWithContentsOfFile(path);
+    // The signatures need only the file's first bytes; a whole file of many gigabytes might not fit.
+    std::shared_ptr<NSData> head =
+        path.empty() ? nullptr : NSData::initWithFirstBytesOfFile(path, fileHeaderLength());
     std::optional<FileFormat> format;
-    if (content != nullptr) {
-        format = detectFormat(*content);
+    if (head != nullptr) {
+        format = detectFormat(*head);
         if (isHEICGroup(*format)) {
-            content.reset();
             return writeThumbnail(record, path);
         }
     }
@@ -66,6 +67,15 @@ bool processRecord(ZKVData& record) {
     }
     record.setIsBroken(format != FileFormat::JPEG && format != FileFormat::PNG);
     return true;
+}
+
+// A photo whose work failed half-way ends as an unreadable file does: broken, and counted.
+void markUnreadable(ZKVData& record) {
+    record.setThumb(nullptr);
+    record.setHasImage(std::nullopt);
+    record.setIsBroken(true);
+    record.setFormatIssue(true);
+    record.setOriginalFormat(std::nullopt);
 }
 
 } // namespace
@@ -118,7 +128,14 @@ void ZKVCircleViewController::decodeChunk(const ZKVDataList& records, std::size_
         if (isCancelled_) {
             continue;
         }
-        if (processRecord(*records[i])) {
+        bool counts = true;
+        try {
+            counts = processRecord(*records[i]);
+        } catch (...) {
+            // Out of memory, or any other failure of this photo's own: it fails alone, the others go on.
+            markUnreadable(*records[i]);
+        }
+        if (counts) {
             tickOnMainQueue();
         }
     }
@@ -156,6 +173,10 @@ void ZKVCircleViewController::cancelTask() {
 
 void ZKVCircleViewController::endRun(ZKVCircleLabelSets state) {
     bgDecodeTask_ = nullptr;
+    // Only a cancel ends a run in drop: its photos are let go.
+    if (state == ZKVCircleLabelSets::drop) {
+        removeThumbnailFiles();
+    }
     setLabels(state);
     isCancelled_ = false;
     progressHit_ = 0;

@@ -61,6 +61,7 @@ void ZKVCircleViewController::prepareSomeBrokenState() {
 }
 
 void ZKVCircleViewController::finishBtnAction() {
+    removeThumbnailFiles();
     imagesDataI_.clear();
     setLabels(ZKVCircleLabelSets::drop);
 }

@@ -3,6 +3,7 @@
 #include "Core/Classes/FatalError.h"
 #include "Core/Classes/FileDialogs.h"
 #include "Core/Classes/ZKVRouter.h"
+#include "Core/View/ThumbnailFiles.h"
 #include "Core/View/ZKVThumbsViewController.h"
 #include "platform/appkit/NSColor.h"
 #include "platform/appkit/NSWorkspace.h"
@@ -113,6 +114,7 @@ void ZKVCircleViewController::takeIn(const std::vector<std::shared_ptr<NSURL>>& 
     if (isRunning()) {
         return;
     }
+    removeThumbnailFiles();
     imagesDataI_.clear();
     for (std::size_t i = 0; i < urls.size(); ++i) {
         auto record = std::make_shared<ZKVData>();
@@ -123,6 +125,11 @@ void ZKVCircleViewController::takeIn(const std::vector<std::shared_ptr<NSURL>>& 
         imagesDataI_.push_back(record);
     }
     startProcessing(imagesDataI_);
+}
+
+void ZKVCircleViewController::removeThumbnailFiles() {
+    ZKVBaseViewController::removeThumbnailFiles();
+    zkv::removeThumbnailFiles(imagesDataI_);
 }
 
 void ZKVCircleViewController::openFileSelection() {

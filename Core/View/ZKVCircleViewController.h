@@ -77,6 +77,9 @@ public:
     // Whether a processing or conversion run is going on (its group is set until it ends).
     bool isRunning() const { return bgDecodeTask_ != nullptr; }
 
+    // Both the records handed to the screen and those of its own intake.
+    void removeThumbnailFiles() override;
+
     // Life cycle.
     void viewDidLoad() override;
     void viewWillAppear() override;

@@ -3,6 +3,7 @@
 #include "Core/Classes/LowerCased.h"
 #include "Core/Classes/QuartzPath.h"
 #include "Core/Classes/ZKVRouter.h"
+#include "Core/View/ThumbnailFiles.h"
 #include "Core/View/ZKVCircleViewController.h"
 #include "Core/View/ZKVThumbsViewItem.h"
 #include "platform/appkit/NSBezierPath.h"
@@ -14,6 +15,7 @@
 #include "platform/quartzcore/CAShapeLayer.h"
 
 #include <algorithm>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -34,6 +36,16 @@ std::shared_ptr<NSImage> pictureOf(const ZKVData& record) {
         return nullptr;
     }
     return *record.hasImage() ? record.image() : NSImage::initWithContentsOfURL(record.thumb());
+}
+
+// Takes the records that `leaves` picks out of the list, keeping the others in order, and removes
+// the thumbnail files of those taken out.
+void letGo(ZKVDataList& records, const std::function<bool(const ZKVData&)>& leaves) {
+    const auto kept =
+        std::stable_partition(records.begin(), records.end(),
+                              [&](const std::shared_ptr<ZKVData>& record) { return !leaves(*record); });
+    zkv::removeThumbnailFiles(ZKVDataList(kept, records.end()));
+    records.erase(kept, records.end());
 }
 
 void showScreen(const std::shared_ptr<NSViewController>& screen) {
@@ -187,7 +199,7 @@ void ZKVThumbsViewController::deleteFromCollection(const std::shared_ptr<NSNotif
     for (const NSIndexPath& path : selected) {
         records[static_cast<std::size_t>(path.item())]->setFlagDelete(true);
     }
-    std::erase_if(records, [](const std::shared_ptr<ZKVData>& record) { return record->flagDelete(); });
+    letGo(records, [](const ZKVData& record) { return record.flagDelete(); });
     bool noneLeft = records.empty();
     setImagesData(std::move(records));
     // The data already holds the new count when the grid is told.
@@ -213,14 +225,15 @@ void ZKVThumbsViewController::convertFromCollection(const std::shared_ptr<NSNoti
                 NSIndexPath::indexPathForItemInSection(static_cast<std::int64_t>(index), 0)));
         }
         // In list order, not in the order of selection.
-        std::erase_if(records, [](const std::shared_ptr<ZKVData>& record) { return !record->flagConvert(); });
+        letGo(records, [](const ZKVData& record) { return !record.flagConvert(); });
         setImagesData(std::move(records));
     }
     convertBtnAction();
 }
 
 void ZKVThumbsViewController::backBtnAction() {
-    // The records stay behind, and their temporary thumbnails where they are.
+    // The pictures already shown stay while the screen fades out; their files are not read again.
+    removeThumbnailFiles();
     showScreen(ZKVCircleViewController::init("ZKVCircleView"));
 }
 

@@ -1,5 +1,7 @@
 #include "platform/dispatch/MainQueue.h"
 
+#include "platform/dispatch/GuardedBlock.h"
+
 #include <algorithm>
 #include <cassert>
 #include <thread>
@@ -96,7 +98,7 @@ bool MainQueue::runNext() {
         bool& running;
         ~TurnEnds() { running = false; }
     } turnEnds{running_};
-    (*block)();
+    runGuarded(*block);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/dispatch/ThreadPool.h"
 
+#include "platform/dispatch/GuardedBlock.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -35,7 +37,7 @@ void ThreadPool::submit(unsigned priority, dispatch_block_t block) {
     }
     if (!queued) {
         // Not one thread could be started: the submitting thread is the only one there is.
-        block();
+        runGuarded(block);
         return;
     }
     available_.notify_one();
@@ -79,7 +81,7 @@ void ThreadPool::work() {
         const auto running = running_.insert(tasks_.top().priority);
         tasks_.pop();
         lock.unlock();
-        block();
+        runGuarded(block);
         block = nullptr; // what it holds goes before the lock is taken again
         lock.lock();
         running_.erase(running);

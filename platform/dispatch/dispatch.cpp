@@ -3,6 +3,7 @@
 #include "platform/dispatch/DelayedBlocks.h"
 #include "platform/dispatch/DispatchGroup.h"
 #include "platform/dispatch/DispatchQueue.h"
+#include "platform/dispatch/GuardedBlock.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/ThreadPool.h"
 
@@ -43,7 +44,8 @@ struct ConcurrentApply {
     // only called for an index taken before the caller can return.
     void runIterations() {
         for (std::size_t index = next++; index < iterations; index = next++) {
-            (*block)(index);
+            // An iteration that throws still counts as run, or the caller would wait for ever.
+            zkv::dispatch::runGuarded([&] { (*block)(index); });
             std::lock_guard lock(mutex);
             if (++done == iterations) {
                 allDone.notify_all();
@@ -146,7 +148,7 @@ void dispatch_group_leave(const dispatch_group_t& group) {
 void dispatch_group_async(const dispatch_group_t& group, dispatch_queue_t queue, dispatch_block_t block) {
     group->enter();
     queue->async([group, block = std::move(block)] {
-        block();
+        zkv::dispatch::runGuarded(block);
         group->leave();
     });
 }

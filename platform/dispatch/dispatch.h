@@ -10,6 +10,10 @@
 // blocks run there, one after another in the order they were submitted. Something on that
 // thread must drain the queue: the application's event loop (see setMainQueueWakeup), or a test
 // with runMainQueueUntil.
+//
+// A block that throws ends only itself: its queue writes one line on standard error
+// ("dispatch: a block failed: " and what it threw) and goes on; a group member still leaves, and
+// a dispatch_apply iteration still counts as run.
 #pragma once
 
 #include <cassert>

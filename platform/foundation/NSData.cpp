@@ -2,11 +2,16 @@
 
 #include "platform/foundation/InputFile.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,10 +41,11 @@ private:
     int fd_;
 };
 
-bool readAll(int fd, std::vector<std::uint8_t>& bytes) {
+// Reads until the end of the file or until `limit` bytes are there.
+bool readAll(int fd, std::vector<std::uint8_t>& bytes, std::size_t limit) {
     std::uint8_t chunk[1 << 16];
-    for (;;) {
-        ssize_t count = ::read(fd, chunk, sizeof chunk);
+    while (bytes.size() < limit) {
+        ssize_t count = ::read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -50,6 +56,31 @@ bool readAll(int fd, std::vector<std::uint8_t>& bytes) {
             return true;
         }
         bytes.insert(bytes.end(), chunk, chunk + count);
+    }
+    return true;
+}
+
+// The first `limit` bytes of the regular file at `path` (all of a shorter one); nil when it cannot be
+// read or its bytes do not fit in memory.
+std::optional<std::vector<std::uint8_t>> readFile(const std::string& path, std::size_t limit) {
+    struct stat status {};
+    // Only regular files: a folder cannot be read, and a pipe or device might never end.
+    FileDescriptor file(zkv::openInputFile(path, &status));
+    if (file.get() < 0) {
+        return std::nullopt;
+    }
+    try {
+        std::vector<std::uint8_t> bytes;
+        // The size only tells how much to make room for: the file may still grow or shrink.
+        bytes.reserve(std::min(limit, static_cast<std::size_t>(status.st_size)));
+        if (!readAll(file.get(), bytes, limit)) {
+            return std::nullopt;
+        }
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    } catch (const std::length_error&) {
+        return std::nullopt;
     }
 }
 
@@ -177,18 +208,12 @@ bool writeInPlace(const std::string& path, const std::vector<std::uint8_t>& byte
 } // namespace
 
 std::shared_ptr<NSData> NSData::initWithContentsOfFile(const std::string& path) {
-    struct stat status {};
-    // Only regular files: a folder cannot be read, and a pipe or device might never end.
-    FileDescriptor file(zkv::openInputFile(path, &status));
-    if (file.get() < 0) {
-        return nullptr;
-    }
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-    if (!readAll(file.get(), bytes)) {
-        return nullptr;
-    }
-    return std::shared_ptr<NSData>(new NSData(std::move(bytes)));
+    return initWithFirstBytesOfFile(path, std::numeric_limits<std::size_t>::max());
+}
+
+std::shared_ptr<NSData> NSData::initWithFirstBytesOfFile(const std::string& path, std::size_t maxLength) {
+    std::optional<std::vector<std::uint8_t>> bytes = readFile(path, maxLength);
+    return bytes ? std::shared_ptr<NSData>(new NSData(std::move(*bytes))) : nullptr;
 }
 
 std::shared_ptr<NSData> NSData::dataWithBytes(const void* bytes, std::size_t length) {

@@ -23,8 +23,12 @@ enum NSDataWritingOptions : unsigned {
 
 class NSData final : public NSObject {
 public:
-    // The whole content of the regular file at `path`; nil when it cannot be read.
+    // The whole content of the regular file at `path`; nil when it cannot be read or does not fit in
+    // memory.
     static std::shared_ptr<NSData> initWithContentsOfFile(const std::string& path);
+    // At most the first `maxLength` bytes of the regular file at `path` (all of a shorter file); nil
+    // when it cannot be read. Enough to recognise a file of any size by its first bytes.
+    static std::shared_ptr<NSData> initWithFirstBytesOfFile(const std::string& path, std::size_t maxLength);
     static std::shared_ptr<NSData> dataWithBytes(const void* bytes, std::size_t length);
     static std::shared_ptr<NSData> dataWithBytes(std::vector<std::uint8_t> bytes);
     // Bytes that `make` gives from `source` (exactly `length` of them) the first time anyone reads them.

@@ -44,7 +44,8 @@ protected:
     }
 
     // Waits until the router shows a T and the screen before it has faded out of the window.
-    template <class T> std::shared_ptr<T> waitForScreenAfter(const std::shared_ptr<NSViewController>& before) {
+    template <class T>
+    std::shared_ptr<T> waitForScreenAfter(const std::shared_ptr<NSViewController>& before) {
         std::shared_ptr<T> shown;
         EXPECT_TRUE(zkv::test::pumpUntil(
             [&] {
@@ -127,6 +128,22 @@ protected:
         EXPECT_EQ(picture.height(), height);
     }
 
+    // The thumbnail files processing wrote for the records.
+    static std::vector<fs::path> thumbnailFiles(const ZKVDataList& records) {
+        std::vector<fs::path> files;
+        for (const std::shared_ptr<ZKVData>& record : records) {
+            if (record->thumb()) {
+                files.emplace_back(record->thumb()->path());
+            }
+        }
+        return files;
+    }
+
+    static std::size_t existing(const std::vector<fs::path>& files) {
+        return static_cast<std::size_t>(
+            std::count_if(files.begin(), files.end(), [](const fs::path& file) { return fs::exists(file); }));
+    }
+
     // Presses the screen's button (its title shows what it does).
     static void pressBoxButton(const ZKVCircleViewController& circle, const std::string& title) {
         ASSERT_EQ(circle.boxButton()->title(), title);
@@ -142,6 +159,8 @@ TEST_F(ApplicationEndToEnd, DroppedPhotosAreConvertedIntoTheChosenFolderAndOkLea
     std::shared_ptr<ZKVThumbsViewController> thumbs = dropAndProcess(photos);
     ASSERT_NE(thumbs, nullptr);
     EXPECT_EQ(zkv::test::text(thumbs->quantityLabel()), "3 Photos");
+    const std::vector<fs::path> thumbnails = thumbnailFiles(*thumbs->imagesData());
+    EXPECT_EQ(thumbnails.size(), 2U);
 
     const fs::path out = freshFolder("out");
     convertInto(*thumbs, out);
@@ -151,15 +170,104 @@ TEST_F(ApplicationEndToEnd, DroppedPhotosAreConvertedIntoTheChosenFolderAndOkLea
                                      std::chrono::seconds(60)));
     EXPECT_EQ(zkv::test::text(circle->descriptionLabel()), "Successfully converted.");
 
-    EXPECT_EQ(namesIn(out), (std::set<std::string>{"IMG_0001.heic.png", "IMG_0002.heic.png", "photo.heic.png"}));
+    EXPECT_EQ(namesIn(out),
+              (std::set<std::string>{"IMG_0001.heic.png", "IMG_0002.heic.png", "photo.heic.png"}));
     expectPng(out / "IMG_0001.heic.png", 128, 128);
     expectPng(out / "IMG_0002.heic.png", 128, 128);
     expectPng(out / "photo.heic.png", 40, 30);
 
     waitForScreenAfter<ZKVCircleViewController>(thumbs);
+    EXPECT_EQ(existing(thumbnails), 2U) << "kept until the photos are let go";
     pressBoxButton(*circle, "Ok");
     EXPECT_EQ(zkv::test::text(circle->headerLabel()), "DROP PHOTOS HERE");
     EXPECT_EQ(circle->boxButton()->title(), "or Select Files...");
+    EXPECT_EQ(existing(thumbnails), 0U) << "Ok lets the photos go";
+}
+
+TEST_F(ApplicationEndToEnd, BackRemovesTheThumbnailFilesThatShowedUntilThen) {
+    std::shared_ptr<ZKVThumbsViewController> thumbs =
+        dropAndProcess({heicPhoto("in/IMG_0001.heic"), heicPhoto("in/IMG_0002.heic"),
+                        imageFile("in/photo.heic", NSBitmapImageFileTypeJPEG, 40, 30)});
+    ASSERT_NE(thumbs, nullptr);
+    const std::vector<fs::path> thumbnails = thumbnailFiles(*thumbs->imagesData());
+    ASSERT_EQ(thumbnails.size(), 2U);
+    EXPECT_EQ(existing(thumbnails), 2U);
+    for (std::int64_t item = 0; item < 3; ++item) {
+        EXPECT_NE(zkv::test::itemAt(*thumbs, item)->imageView()->image(), nullptr) << item;
+    }
+
+    zkv::test::clickView(*thumbs->backBtn());
+    EXPECT_EQ(existing(thumbnails), 0U);
+    std::shared_ptr<ZKVCircleViewController> circle = waitForScreenAfter<ZKVCircleViewController>(thumbs);
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(zkv::test::text(circle->headerLabel()), "DROP PHOTOS HERE");
+}
+
+TEST_F(ApplicationEndToEnd, CancellingProcessingRemovesTheThumbnailFilesWrittenSoFar) {
+    std::vector<std::string> photos;
+    for (int i = 0; i < 60; ++i) {
+        photos.push_back(largerPhoto("in/IMG_" + std::to_string(1000 + i) + ".heic"));
+    }
+    dropOnWindow(photos);
+    // After the first tick the run cannot have ended: its completion waits behind the other ticks.
+    ASSERT_TRUE(zkv::dispatch::runMainQueueUntil([&] { return screen->progressHit() > 0; },
+                                                 std::chrono::seconds(60)));
+    ASSERT_TRUE(screen->isRunning());
+    pressBoxButton(*screen, "Cancel");
+    ASSERT_TRUE(zkv::test::pumpUntil([&] { return !screen->isRunning(); }, std::chrono::seconds(60)));
+
+    EXPECT_EQ(zkv::test::text(screen->headerLabel()), "DROP PHOTOS HERE");
+    const std::vector<fs::path> thumbnails = thumbnailFiles(screen->imagesDataI());
+    EXPECT_FALSE(thumbnails.empty()) << "photos that were processed before the cancel";
+    EXPECT_EQ(existing(thumbnails), 0U);
+}
+
+TEST_F(ApplicationEndToEnd, ANewDropRemovesThePreviousPhotosThumbnailFiles) {
+    const std::string gif = writeFile("in/anim.heic", zkv::test::Bytes{'G', 'I', 'F', '8', '9', 'a'});
+    dropOnWindow({heicPhoto("in/IMG_0001.heic"), heicPhoto("in/IMG_0002.heic"), gif});
+    ASSERT_TRUE(zkv::test::pumpUntil([&] { return !screen->isRunning(); }, std::chrono::seconds(60)));
+    ASSERT_EQ(screen->boxButton()->title(), "Continue");
+    const std::vector<fs::path> previous = thumbnailFiles(screen->imagesDataI());
+    ASSERT_EQ(previous.size(), 2U);
+    EXPECT_EQ(existing(previous), 2U);
+
+    std::shared_ptr<ZKVThumbsViewController> thumbs = dropAndProcess({heicPhoto("in/IMG_0003.heic")});
+    ASSERT_NE(thumbs, nullptr);
+    EXPECT_EQ(existing(previous), 0U);
+    EXPECT_EQ(existing(thumbnailFiles(*thumbs->imagesData())), 1U) << "the new photo's stays";
+}
+
+// A cancelled folder dialog keeps every photo, a deleted photo goes with its file, and the end of the
+// application takes the files of the photos still shown.
+TEST_F(ApplicationEndToEnd, DeletedPhotosAndTheApplicationsEndRemoveTheirThumbnailFiles) {
+    std::shared_ptr<ZKVThumbsViewController> thumbs = dropAndProcess(
+        {heicPhoto("in/IMG_0001.heic"), heicPhoto("in/IMG_0002.heic"), heicPhoto("in/IMG_0003.heic")});
+    ASSERT_NE(thumbs, nullptr);
+    const std::vector<fs::path> thumbnails = thumbnailFiles(*thumbs->imagesData());
+    ASSERT_EQ(thumbnails.size(), 3U);
+
+    {
+        zkv::test::ModalAnswer cancel(zkv::test::ModalAnswer::cancel());
+        zkv::test::clickView(*thumbs->convertBtn());
+        ASSERT_TRUE(cancel.answered());
+    }
+    std::shared_ptr<ZKVThumbsViewController> again = currentScreen<ZKVThumbsViewController>();
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(again, thumbs);
+    EXPECT_EQ(existing(thumbnails), 3U) << "the same photos are shown again";
+
+    again->colView()->setSelectionIndexPaths(zkv::test::indexPaths({1}));
+    again->deleteFromCollection(nullptr);
+    EXPECT_EQ(zkv::test::namesOf(again->imagesData()),
+              (std::vector<std::string>{"IMG_0001.heic", "IMG_0003.heic"}));
+    EXPECT_TRUE(fs::exists(thumbnails[0]));
+    EXPECT_FALSE(fs::exists(thumbnails[1]));
+    EXPECT_TRUE(fs::exists(thumbnails[2]));
+
+    std::shared_ptr<NSApplicationDelegate> delegate = NSApplication::sharedApplication()->delegate();
+    ASSERT_NE(delegate, nullptr) << "the main interface's application delegate";
+    delegate->applicationWillTerminate(nullptr);
+    EXPECT_EQ(existing(thumbnails), 0U);
 }
 
 TEST_F(ApplicationEndToEnd, CancellingAConversionMidwayEndsInDropWithOnlyWholeFiles) {

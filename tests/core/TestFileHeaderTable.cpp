@@ -70,6 +70,18 @@ TEST(DetectFormatTest, SignatureTableDecidesFormatAndPrintedLine) {
     }
 }
 
+// Files are read only as far as the table looks: their first bytes decide as the whole file does.
+TEST(DetectFormatTest, TheFirstBytesTheTableLooksAtDecideAsTheWholeFile) {
+    EXPECT_EQ(fileHeaderLength(), 12u) << "offset 8 plus a 4-byte brand";
+    for (const DetectionCase& c : detectionCases) {
+        SCOPED_TRACE(c.what);
+        const std::string whole = c.bytes + std::string(1000, 'x');
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(detectFormat(*dataOf(whole.substr(0, fileHeaderLength()))), detectFormat(*dataOf(whole)));
+        testing::internal::GetCapturedStdout();
+    }
+}
+
 TEST(DetectFormatTest, EveryCallReadsAnewAndPrintsAnew) {
     auto data = dataOf("\xFF\xD8\xFF");
     testing::internal::CaptureStdout();

@@ -194,6 +194,42 @@ TEST_F(Processing, OnlyUnusableFilesEndInBroken) {
     EXPECT_EQ(ZKVRouter::shared()->currentViewController(), screen);
 }
 
+// The count of unusable files among good ones, with the word for one and for more.
+TEST_F(Processing, SomeUnusableFilesAmongGoodOnesAreCountedInTheDescription) {
+    struct Case {
+        std::size_t unusable;
+        const char* description;
+    };
+    for (const Case& c : {Case{1, "1 file is not HEIC."}, Case{2, "2 files are not HEIC."}}) {
+        SCOPED_TRACE(c.description);
+        std::vector<std::string> paths = heicPhotos(2);
+        for (std::size_t i = 0; i < c.unusable; ++i) {
+            paths.push_back(writeFile("anim" + std::to_string(i) + ".heic",
+                                      zkv::test::Bytes{'G', 'I', 'F', '8', '9', 'a'}));
+        }
+        screen->filesDropped(urlsOf(paths));
+        EXPECT_EQ(runToEnd().size(), paths.size());
+        EXPECT_EQ(text(screen->headerLabel()), "Oops...");
+        EXPECT_EQ(text(screen->descriptionLabel()), c.description);
+        EXPECT_EQ(screen->boxButton()->title(), "Continue");
+    }
+}
+
+// A sparse file of 100 GB takes no room on disk; only its first bytes are read to recognise it, so it
+// is reported as not HEIC at once instead of filling the memory (or ending the application).
+TEST_F(Processing, AFileTooBigForMemoryIsRecognisedFromItsFirstBytes) {
+    const std::string huge = writeFile("huge.heic", zkv::test::Bytes{});
+    std::filesystem::resize_file(huge, std::uintmax_t{100} << 30);
+    std::vector<std::string> paths = heicPhotos(2);
+    paths.insert(paths.begin() + 1, huge);
+    screen->filesDropped(urlsOf(paths));
+    EXPECT_EQ(runToEnd().size(), 3U);
+    const std::shared_ptr<ZKVData>& record = screen->imagesDataI()[1];
+    EXPECT_TRUE(record->isBroken());
+    EXPECT_EQ(record->originalFormat(), "Unknown") << "its first bytes were read and matched no row";
+    EXPECT_EQ(text(screen->descriptionLabel()), "1 file is not HEIC.");
+}
+
 TEST_F(Processing, AnEmptyListStartsNoTaskAndEndsInBrokenAtOnce) {
     screen->filesDropped({});
     EXPECT_TRUE(screen->isRunning()) << "the completion runs from the main queue";

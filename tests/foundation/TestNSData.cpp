@@ -1,5 +1,6 @@
 #include "platform/foundation/NSData.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <filesystem>
@@ -11,6 +12,15 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZKV_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZKV_UNDER_ASAN 1
+#endif
 
 namespace {
 
@@ -72,6 +82,58 @@ TEST_F(NSDataTest, WhatCannotBeReadGivesNil) {
     EXPECT_EQ(NSData::initWithContentsOfFile(""), nullptr);
     ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0600), 0);
     EXPECT_EQ(NSData::initWithContentsOfFile((folder_ / "pipe").string()), nullptr);
+}
+
+TEST_F(NSDataTest, FirstBytesOfAFileAreAtMostTheLengthAsked) {
+    writeText(folder_ / "photo.heic", "0123456789ABCDEF");
+    const std::string path = (folder_ / "photo.heic").string();
+    struct Case {
+        std::size_t maxLength;
+        std::string expected;
+    };
+    for (const Case& c : {Case{12, "0123456789AB"}, Case{16, "0123456789ABCDEF"},
+                          Case{1000, "0123456789ABCDEF"}, Case{0, ""}}) {
+        SCOPED_TRACE(c.maxLength);
+        auto data = NSData::initWithFirstBytesOfFile(path, c.maxLength);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->bytes()), data->length()), c.expected);
+    }
+    EXPECT_EQ(NSData::initWithFirstBytesOfFile((folder_ / "missing.heic").string(), 12), nullptr);
+    EXPECT_EQ(NSData::initWithFirstBytesOfFile(folder_.string(), 12), nullptr);
+    ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0600), 0);
+    EXPECT_EQ(NSData::initWithFirstBytesOfFile((folder_ / "pipe").string(), 12), nullptr);
+}
+
+// A sparse file of 100 GB takes no room on disk: its first bytes come at once, and the whole of it,
+// which no memory holds, gives nil rather than an exception out of the read.
+TEST_F(NSDataTest, AFileTooBigForMemoryGivesNilAndItsFirstBytesStillCome) {
+    const fs::path huge = folder_ / "huge.heic";
+    writeText(huge, "ftyp");
+    fs::resize_file(huge, std::uintmax_t{100} << 30);
+    auto head = NSData::initWithFirstBytesOfFile(huge.string(), 12);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->length(), 12u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(head->bytes()), 4), "ftyp");
+#ifdef ZKV_UNDER_ASAN
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#else
+    // However much memory this machine has, the limit leaves room for far less than the file.
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &previous), 0);
+    rlimit tight = previous;
+    tight.rlim_cur = std::min<rlim_t>(previous.rlim_max, rlim_t{64} << 30);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &tight), 0);
+    std::shared_ptr<NSData> whole;
+    bool threw = false;
+    try {
+        whole = NSData::initWithContentsOfFile(huge.string());
+    } catch (...) {
+        threw = true;
+    }
+    ::setrlimit(RLIMIT_AS, &previous);
+    EXPECT_FALSE(threw);
+    EXPECT_EQ(whole, nullptr);
+#endif
 }
 
 TEST(NSDataRangeTest, GetBytesRangeCopiesOnlyRangesInside) {
