@@ -221,6 +221,31 @@ TEST_F(ZKVThumbsViewControllerTest, AScreenFadingOutIgnoresTheThumbnailsOfTheNex
     EXPECT_EQ(namesOf(next->imagesData()), (std::vector<std::string>{"IMG_0.heic", "IMG_2.heic"}));
 }
 
+// The bottom bar (from the window's bottom to the grid's, "Save as" and the format pop-up among it)
+// at one pixel ratio, pixel for pixel.
+QImage bottomBar(NSWindow& window, double ratio) {
+    QImage whole = zkv::test::render(window, ratio);
+    const int bar = static_cast<int>(62 * ratio);
+    return whole.copy(0, whole.height() - bar, whole.width(), bar);
+}
+
+TEST_F(ZKVThumbsViewControllerTest, AScrolledGridShowsNoThumbnailOverTheBottomBar) {
+    show(zkv::test::heicRecords(120));
+    std::shared_ptr<NSCollectionView> grid = screen->colView();
+    std::shared_ptr<NSWindow> shown = grid->window();
+    for (double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        grid->scrollToOffset(0);
+        const QImage unscrolled = bottomBar(*shown, ratio);
+        // The fourth row of thumbnails then reaches from inside the grid to below its bottom edge.
+        grid->scrollToOffset(60);
+        const NSRect row = grid->convertRectToView(grid->frameForItemAtIndex(12), nullptr);
+        ASSERT_LT(CGRectGetMinY(row), 62) << "a thumbnail reaches into the bar";
+        ASSERT_GT(CGRectGetMaxY(row), 62);
+        EXPECT_EQ(bottomBar(*shown, ratio), unscrolled) << "the bar is drawn as without the thumbnails";
+    }
+}
+
 TEST(ZKVThumbsViewControllerDeathTest, IsNeverMadeFromAnArchive) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(ZKVThumbsViewController::initWithCoder(NSCoder::coder()),
