@@ -177,6 +177,24 @@ TEST_F(ZKVThumbsViewControllerTest, ConvertSelectedHandsOverTheSelectionInListOr
     EXPECT_EQ(handedOver, ZKVDataList{records[4]});
 }
 
+TEST_F(ZKVThumbsViewControllerTest, TheScreenACancelledDialogBringsBackTakesTheFirstClick) {
+    ZKVDataList records = zkv::test::heicRecords(2);
+    show(records);
+    {
+        auto cancel = cancelFolderDialog();
+        zkv::test::clickView(*screen->convertBtn());
+        ASSERT_TRUE(cancel.answered());
+    }
+    auto back = currentScreen<ZKVThumbsViewController>();
+    ASSERT_NE(back, screen);
+    // At once, while the screens still fade, where the pointer rests: the same button on the new screen.
+    handedOver.reset();
+    auto cancelAgain = cancelFolderDialog();
+    zkv::test::clickView(*back->convertBtn());
+    EXPECT_TRUE(cancelAgain.answered()) << "the first click opens the folder dialog";
+    EXPECT_EQ(handedOver, records);
+}
+
 TEST_F(ZKVThumbsViewControllerTest, ConvertSelectedWithNothingSelectedHandsOverEveryRecord) {
     ZKVDataList records = zkv::test::heicRecords(3);
     show(records);
