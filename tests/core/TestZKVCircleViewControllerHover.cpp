@@ -181,8 +181,10 @@ class DragDuringARunTest : public zkv::test::PipelineTest {
 protected:
     void SetUp() override {
         PipelineTest::SetUp();
-        // One photo and one file that is not one: the run ends on this screen, in someBroken.
-        screen->filesDropped(urlsOf({heicPhoto("IMG_0001.HEIC"), brokenHeic("IMG_0002.HEIC")}));
+        // One photo and a GIF file: the run ends on this screen, in someBroken.
+        screen->filesDropped(
+            urlsOf({heicPhoto("IMG_0001.HEIC"),
+                    writeFile("IMG_0002.HEIC", zkv::test::Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0})}));
         ASSERT_TRUE(screen->isRunning());
         running = lookOf(*screen);
         data.setUrls({QUrl::fromLocalFile("/photos/IMG_0003.heic")});
