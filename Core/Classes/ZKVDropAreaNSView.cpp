@@ -14,7 +14,15 @@ std::shared_ptr<ZKVDropAreaNSView> ZKVDropAreaNSView::initWithFrame(NSRect) {
 }
 
 ZKVDropAreaNSView::ZKVDropAreaNSView(const std::shared_ptr<NSCoder>& coder) : NSView(coder) {
-    registerForDraggedTypes({kUTTypeURL, kUTTypeItem});
+    setTakesDrags(true);
+}
+
+void ZKVDropAreaNSView::setTakesDrags(bool takes) {
+    if (takes) {
+        registerForDraggedTypes({kUTTypeURL, kUTTypeItem});
+    } else {
+        unregisterDraggedTypes();
+    }
 }
 
 void ZKVDropAreaNSView::tellHover(bool isHovering) const {

@@ -21,6 +21,8 @@ public:
 
     std::shared_ptr<ZKVDropAreaDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(const std::shared_ptr<ZKVDropAreaDelegate>& delegate) { delegate_ = delegate; }
+    // Kept from the view's first design: false, and nothing sets or looks at it.
+    bool fileTypeIsOk() const { return fileTypeIsOk_; }
     // The lower-case extensions that checkExtension accepts.
     const std::vector<std::string>& allowFileExtensions() const { return allowFileExtensions_; }
 
@@ -34,6 +36,10 @@ public:
     // Whether the drag carries at least one file name and every one has an allowed extension.
     bool checkExtension(const std::shared_ptr<NSDraggingInfo>& info) const;
 
+    // Registered for URLs and any item, or for nothing: a view registered for nothing is never
+    // offered a drag, so the window refuses it to its source.
+    void setTakesDrags(bool takes);
+
 private:
     friend class NSObject;
     explicit ZKVDropAreaNSView(const std::shared_ptr<NSCoder>& coder);
@@ -41,5 +47,6 @@ private:
     void tellHover(bool isHovering) const;
 
     std::weak_ptr<ZKVDropAreaDelegate> delegate_;
+    bool fileTypeIsOk_ = false;
     std::vector<std::string> allowFileExtensions_{"heic"};
 };

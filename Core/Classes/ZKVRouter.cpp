@@ -26,7 +26,16 @@ void ZKVRouter::putIntoWindow(const std::shared_ptr<NSViewController>& viewContr
     if (const std::shared_ptr<NSViewController>& parent = window_->contentViewController()) {
         parent->addChildViewController(viewController);
     }
-    if (const std::shared_ptr<NSView>& content = window_->contentView()) {
+    const std::shared_ptr<NSView>& content = window_->contentView();
+    if (!content) {
+        return;
+    }
+    // A screen that a show nested in its loading has already replaced goes below the screen that
+    // replaced it: on top, though invisible, it would take the clicks meant for that one.
+    const std::shared_ptr<NSViewController>& current = currentViewController_;
+    if (current && current != viewController && current->view()->superview() == content) {
+        content->addSubviewPositionedRelativeTo(viewController->view(), NSWindowBelow, current->view());
+    } else {
         content->addSubview(viewController->view());
     }
 }

@@ -29,7 +29,8 @@ public:
     void show(const std::shared_ptr<NSViewController>& viewController);
 
 private:
-    // Adds the screen as a child of the window's controller (when there is one) and its view on top.
+    // Adds the screen as a child of the window's controller (when there is one) and its view on top,
+    // or below the current screen when a show nested in its loading has replaced it.
     void putIntoWindow(const std::shared_ptr<NSViewController>& viewController);
 
     std::shared_ptr<NSWindow> window_;

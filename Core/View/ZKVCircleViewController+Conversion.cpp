@@ -147,11 +147,20 @@ void ZKVCircleViewController::conversionFinished() {
         endRun(ZKVCircleLabelSets::drop);
         return;
     }
-    endRun(ZKVCircleLabelSets::finish);
-    if (notConverted_ > 0) {
-        const std::size_t total = imagesData() ? imagesData()->size() : 0;
-        prepareBrokenState();
-        descriptionLabel()->setStringValue(std::to_string(notConverted_) + " of " + std::to_string(total) +
-                                           (total == 1 ? " photo" : " photos") + " could not be converted.");
+    if (notConverted_ == 0) {
+        endRun(ZKVCircleLabelSets::finish);
+        return;
     }
+    const std::size_t total = imagesData() ? imagesData()->size() : 0;
+    // Nothing written is not done: "Oops..." with "Go Back" when no photo came out, "DONE!" in the
+    // orange of the broken states when some did.
+    if (notConverted_ == total) {
+        endRun(ZKVCircleLabelSets::broken);
+    } else {
+        endRun(ZKVCircleLabelSets::finish);
+        prepareBrokenState();
+    }
+    // The plural word follows the total: "1 of 3 photos", "1 of 1 photo".
+    descriptionLabel()->setStringValue(std::to_string(notConverted_) + " of " + std::to_string(total) +
+                                       (total == 1 ? " photo" : " photos") + " could not be converted.");
 }

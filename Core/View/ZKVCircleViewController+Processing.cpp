@@ -94,7 +94,7 @@ void ZKVCircleViewController::startRun(std::size_t count, const ChunkTask& task)
     const std::shared_ptr<CAShapeLayer>& circle = animatedCircle_->CACircleLayer();
     circle->setStrokeColor(NSColor::blueColor()->CGColor());
     circle->setLineWidth(5);
-    bgDecodeTask_ = dispatch_group_create();
+    setRunGroup(dispatch_group_create());
     if (count == 0) {
         return;
     }
@@ -172,7 +172,7 @@ void ZKVCircleViewController::cancelTask() {
 }
 
 void ZKVCircleViewController::endRun(ZKVCircleLabelSets state) {
-    bgDecodeTask_ = nullptr;
+    setRunGroup(nullptr);
     // Only a cancel ends a run in drop: its photos are let go.
     if (state == ZKVCircleLabelSets::drop) {
         removeThumbnailFiles();
@@ -193,7 +193,7 @@ void ZKVCircleViewController::processingFinished(const ZKVDataList& records) {
     } else if (broken > 0) {
         endRun(ZKVCircleLabelSets::someBroken);
     } else {
-        bgDecodeTask_ = nullptr;
+        setRunGroup(nullptr);
         showProgress(100);
         if (std::shared_ptr<ZKVRouter> router = ZKVRouter::shared()) {
             router->show(ZKVThumbsViewController::init("ZKVThumbsView", records));

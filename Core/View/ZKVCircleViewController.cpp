@@ -140,6 +140,13 @@ void ZKVCircleViewController::openFileSelection() {
     takeIn(*chosen);
 }
 
+void ZKVCircleViewController::setRunGroup(dispatch_group_t group) {
+    bgDecodeTask_ = std::move(group);
+    if (std::shared_ptr<ZKVDropAreaNSView> area = dropAreaView()) {
+        area->setTakesDrags(!isRunning());
+    }
+}
+
 void ZKVCircleViewController::filesDropped(const std::vector<std::shared_ptr<NSURL>>& urls) {
     takeIn(urls);
 }

@@ -143,6 +143,9 @@ private:
     void showProgress(CGFloat percent);
     // Applies the state the run ends in and clears the run's group, flag and count.
     void endRun(ZKVCircleLabelSets state);
+    // The group of the run that starts, or none when it has ended. While a run goes on the drop
+    // area takes no drags: a drop is refused to its source and no hover covers the progress.
+    void setRunGroup(dispatch_group_t group);
     // One line on standard error, and one more record that the finish state reports; from a task.
     void reportNotConverted(const ZKVData& record, const std::string& reason);
 

@@ -17,11 +17,11 @@
 // and for a class that interface files name, `return construct<RingView>(coder);` in its initWithCoder.
 #pragma once
 
-#include "platform/quartzcore/AnimationSet.h"
-#include "platform/quartzcore/CALayer.h"
-#include "platform/appkit/nib/NSCoder.h"
 #include "platform/appkit/NSGraphics.h"
 #include "platform/appkit/events/NSResponder.h"
+#include "platform/appkit/nib/NSCoder.h"
+#include "platform/quartzcore/AnimationSet.h"
+#include "platform/quartzcore/CALayer.h"
 
 #include <cstdint>
 #include <memory>
@@ -73,6 +73,8 @@ public:
     // True makes the backing layer (sized to the bounds) if there is none yet.
     void setWantsLayer(bool wants);
     const std::shared_ptr<CALayer>& layer() const { return layer_; }
+    // Whether the subviews show only inside the bounds, as in a scrolling view's clip view.
+    virtual bool clipsToBounds() const { return false; }
     // A proxy whose setters animate over the current animation context's duration.
     std::shared_ptr<zkv::ViewAnimator> animator();
 

@@ -57,18 +57,37 @@ protected:
         return names;
     }
 
-    void expectFinish(const std::string& description, bool green) {
-        EXPECT_EQ(text(screen->headerLabel()), "DONE!");
+    // The state the run ended in: its header, description and button, and the state circle green
+    // (every photo written) or in the orange of the broken states.
+    void expectEnd(const std::string& header, const std::string& description, const std::string& button,
+                   bool green) {
+        EXPECT_EQ(text(screen->headerLabel()), header);
         EXPECT_EQ(text(screen->descriptionLabel()), description);
-        EXPECT_EQ(screen->boxButton()->title(), "Ok");
+        EXPECT_EQ(screen->boxButton()->title(), button);
         const CGFloat finishGreen[] = {65 / 255.0, 196 / 255.0, 96 / 255.0};
         const CGFloat brokenOrange[] = {245 / 255.0, 166 / 255.0, 35 / 255.0};
         const CGFloat* rgb = green ? finishGreen : brokenOrange;
-        EXPECT_EQ(zkv::RGBA::fromCGColor(screen->animatedCircle()->CACircleLayer()->strokeColor()),
+        const std::shared_ptr<CAShapeLayer>& circle = screen->animatedCircle()->CACircleLayer();
+        EXPECT_EQ(zkv::RGBA::fromCGColor(circle->strokeColor()),
                   zkv::RGBA::fromCGColor(
                       NSColor::colorWithRedGreenBlueAlpha(rgb[0], rgb[1], rgb[2], 1)->CGColor()));
+        EXPECT_DOUBLE_EQ(circle->lineWidth(), 5.0);
         EXPECT_FALSE(screen->isCancelled());
         EXPECT_EQ(screen->progressHit(), 0);
+    }
+    void expectFinish(const std::string& description, bool green) {
+        expectEnd("DONE!", description, "Ok", green);
+    }
+    // Every photo failed: the broken state's header and button over the count.
+    void expectNoneWritten(const std::string& description) {
+        expectEnd("Oops...", description, "Go Back", false);
+    }
+    // The state button, pressed, leads back to the drop state with no records.
+    void expectButtonGoesBackToDrop() {
+        screen->boxButton()->performClick(nullptr);
+        EXPECT_EQ(text(screen->headerLabel()), "DROP PHOTOS HERE");
+        EXPECT_EQ(screen->boxButton()->title(), "or Select Files...");
+        EXPECT_TRUE(screen->imagesDataI().empty());
     }
 };
 
@@ -135,7 +154,7 @@ TEST_F(Conversion, ReplacesOutputFilesThatAreThere) {
     expectFinish("Successfully converted.", true);
 }
 
-TEST_F(Conversion, AFolderThatCannotBeWrittenEndsInFinishWithTheFailureCount) {
+TEST_F(Conversion, AFolderThatCannotBeWrittenEndsInOopsWithTheFailureCount) {
     std::vector<fs::path> folders{folder() / "gone"};
     if (geteuid() != 0) { // the superuser writes into any folder
         fs::create_directories(folder() / "read-only");
@@ -152,8 +171,8 @@ TEST_F(Conversion, AFolderThatCannotBeWrittenEndsInFinishWithTheFailureCount) {
         EXPECT_NE(reported.find(records[0]->filePath()->path() + ": not converted: "), std::string::npos);
         EXPECT_NE(reported.find(records[1]->filePath()->path() + ": not converted: "), std::string::npos);
         EXPECT_TRUE(!fs::exists(into) || fs::is_empty(into));
-        expectFinish("2 of 2 photos could not be converted.", false);
-        screen->finishBtnAction();
+        expectNoneWritten("2 of 2 photos could not be converted.");
+        expectButtonGoesBackToDrop();
     }
 }
 
@@ -171,6 +190,40 @@ TEST_F(Conversion, APhotoThatCannotBeDecodedIsSkippedAndReported) {
         << reported;
     EXPECT_NE(reported.find("gone.jpg: not converted: the file could not be loaded\n"), std::string::npos);
     expectFinish("2 of 4 photos could not be converted.", false);
+}
+
+struct FailureCase {
+    std::size_t photos;
+    std::size_t failing;
+    const char* header;
+    const char* description;
+    const char* button;
+};
+
+TEST_F(Conversion, TheEndCountsThePhotosNotWrittenOutOfTheTotal) {
+    const FailureCase cases[] = {
+        {3, 0, "DONE!", "Successfully converted.", "Ok"},
+        {3, 1, "DONE!", "1 of 3 photos could not be converted.", "Ok"},
+        {3, 2, "DONE!", "2 of 3 photos could not be converted.", "Ok"},
+        {2, 2, "Oops...", "2 of 2 photos could not be converted.", "Go Back"},
+        {1, 1, "Oops...", "1 of 1 photo could not be converted.", "Go Back"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.description);
+        const std::string run = std::to_string(c.failing) + "-of-" + std::to_string(c.photos) + "/";
+        ZKVDataList records;
+        for (std::size_t i = 0; i < c.photos; ++i) {
+            const std::string name = run + "IMG_" + std::to_string(i) + ".HEIC";
+            records.push_back(recordOf(i < c.failing ? brokenHeic(name) : heicPhoto(name), "jpeg"));
+        }
+        fs::create_directories(folder() / run / "out");
+        testing::internal::CaptureStderr();
+        convert(records, folder() / run / "out");
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(namesIn(folder() / run / "out").size(), c.photos - c.failing);
+        expectEnd(c.header, c.description, c.button, c.failing == 0);
+        expectButtonGoesBackToDrop();
+    }
 }
 
 TEST_F(Conversion, PhotosOfOneNameFromTwoFoldersKeepAFileEach) {

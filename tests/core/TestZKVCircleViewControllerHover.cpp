@@ -1,5 +1,8 @@
 #include "Core/View/ZKVCircleViewController.h"
+#include "platform/appkit/events/WindowEventRouter.h"
 #include "platform/foundation/NSProcessInfo.h"
+#include "tests/appkit/qt/QtTestSupport.h"
+#include "tests/core/PipelineTestSupport.h"
 #include "tests/core/ScreenTestSupport.h"
 #include "tests/quartzcore/AnimationTestClock.h"
 
@@ -11,6 +14,7 @@
 namespace {
 
 using zkv::test::ScreenTest;
+using zkv::test::text;
 
 const zkv::RGBA kHoverBlue{8 / 255.0, 116 / 255.0, 1.0, 1.0};
 const zkv::RGBA kClear = zkv::RGBA::fromCGColor(NSColor::clearColor()->CGColor());
@@ -168,6 +172,66 @@ TEST_F(HoverDragTest, ADropEndsTheHoverBeforeTheFilesAreTakenIn) {
     EXPECT_FLOAT_EQ(look.rings, 0.6f);
     ASSERT_EQ(screen->imagesDataI().size(), 2U);
     EXPECT_EQ(screen->imagesDataI()[1]->fileName(), "IMG_0002.HEIC");
+}
+
+// A drag over the window while a run goes on: refused to its source, and the run's look (the blue
+// circle, the labels box, the Cancel button) stays as it was. The run's completion waits in the main
+// queue until the test pumps it.
+class DragDuringARunTest : public zkv::test::PipelineTest {
+protected:
+    void SetUp() override {
+        PipelineTest::SetUp();
+        // One photo and a GIF file: the run ends on this screen, in someBroken.
+        screen->filesDropped(
+            urlsOf({heicPhoto("IMG_0001.HEIC"),
+                    writeFile("IMG_0002.HEIC", zkv::test::Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0})}));
+        ASSERT_TRUE(screen->isRunning());
+        running = lookOf(*screen);
+        data.setUrls({QUrl::fromLocalFile("/photos/IMG_0003.heic")});
+    }
+
+    NSPoint middle() const { return NSMakePoint(225, 290); }
+    std::shared_ptr<NSPasteboard> pasteboard() const {
+        return NSPasteboard::dragPasteboard({"file:///photos/IMG_0003.heic"}, "");
+    }
+    QWidget& widget() { return zkv::test::widgetOf(*window()); }
+    QPoint widgetMiddle() { return zkv::test::widgetPoint(*window(), middle()); }
+
+    Look running{};
+    QMimeData data;
+};
+
+TEST_F(DragDuringARunTest, TheViewTreeOffersNothingAndTakesNoDrop) {
+    zkv::WindowEventRouter router(window());
+    EXPECT_EQ(router.dragMoved(pasteboard(), middle(), NSDragOperationCopy), NSDragOperationNone);
+    EXPECT_FALSE(router.drop(pasteboard(), middle(), NSDragOperationCopy));
+    expectLook(lookOf(*screen), running, "after a drag during the run");
+    EXPECT_EQ(text(screen->descriptionLabel()), "Processing...");
+
+    runToEnd();
+    EXPECT_EQ(text(screen->headerLabel()), "Oops...");
+    EXPECT_EQ(router.dragMoved(pasteboard(), middle(), NSDragOperationCopy), NSDragOperationCopy)
+        << "the ended run takes drags again";
+    router.dragLeft();
+}
+
+TEST_F(DragDuringARunTest, QtTellsTheSourceTheDropWasRefused) {
+    QDragEnterEvent enter(widgetMiddle(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget(), &enter);
+    QDragMoveEvent move(widgetMiddle() + QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget(), &move);
+    EXPECT_FALSE(move.isAccepted());
+    expectLook(lookOf(*screen), running, "while the drag is over the window");
+    QDropEvent drop(QPointF(widgetMiddle() + QPoint(5, 5)), Qt::CopyAction, &data, Qt::LeftButton,
+                    Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::IgnoreAction);
+    expectLook(lookOf(*screen), running, "after the refused drop");
+
+    runToEnd();
+    ASSERT_EQ(screen->imagesDataI().size(), 2U) << "the run kept its own records";
+    EXPECT_EQ(screen->imagesDataI()[0]->fileName(), "IMG_0001.HEIC");
 }
 
 } // namespace

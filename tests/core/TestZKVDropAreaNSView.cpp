@@ -83,6 +83,7 @@ TEST_F(ZKVDropAreaNSViewTest, IsMadeByTheInterfaceFileAndRegistersForURLsAndAnyI
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->registeredDraggedTypes(), (std::vector<NSPasteboardType>{kUTTypeURL, kUTTypeItem}));
     EXPECT_EQ(area->allowFileExtensions(), std::vector<std::string>{"heic"});
+    EXPECT_FALSE(area->fileTypeIsOk());
 }
 
 TEST_F(ZKVDropAreaNSViewTest, TakesHeicFilesInAnyLetterCaseAndHandsOverTheirURLsInOrder) {
@@ -92,6 +93,7 @@ TEST_F(ZKVDropAreaNSViewTest, TakesHeicFilesInAnyLetterCaseAndHandsOverTheirURLs
     EXPECT_TRUE(drop(*data));
     EXPECT_EQ(log->lines, (std::vector<std::string>{"hover on", "hover off",
                                                     "drop /photos/IMG_0001.heic /photos/IMG_0002.HEIC"}));
+    EXPECT_FALSE(area->fileTypeIsOk()) << "an accepted drag leaves it as it was";
 }
 
 TEST_F(ZKVDropAreaNSViewTest, RefusesADragWithAnyOtherFileOrWithoutFileNames) {

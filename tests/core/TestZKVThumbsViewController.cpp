@@ -177,6 +177,24 @@ TEST_F(ZKVThumbsViewControllerTest, ConvertSelectedHandsOverTheSelectionInListOr
     EXPECT_EQ(handedOver, ZKVDataList{records[4]});
 }
 
+TEST_F(ZKVThumbsViewControllerTest, TheScreenACancelledDialogBringsBackTakesTheFirstClick) {
+    ZKVDataList records = zkv::test::heicRecords(2);
+    show(records);
+    {
+        auto cancel = cancelFolderDialog();
+        zkv::test::clickView(*screen->convertBtn());
+        ASSERT_TRUE(cancel.answered());
+    }
+    auto back = currentScreen<ZKVThumbsViewController>();
+    ASSERT_NE(back, screen);
+    // At once, while the screens still fade, where the pointer rests: the same button on the new screen.
+    handedOver.reset();
+    auto cancelAgain = cancelFolderDialog();
+    zkv::test::clickView(*back->convertBtn());
+    EXPECT_TRUE(cancelAgain.answered()) << "the first click opens the folder dialog";
+    EXPECT_EQ(handedOver, records);
+}
+
 TEST_F(ZKVThumbsViewControllerTest, ConvertSelectedWithNothingSelectedHandsOverEveryRecord) {
     ZKVDataList records = zkv::test::heicRecords(3);
     show(records);
@@ -219,6 +237,31 @@ TEST_F(ZKVThumbsViewControllerTest, AScreenFadingOutIgnoresTheThumbnailsOfTheNex
     clickItem(*next, 2, Qt::NoModifier, Qt::RightButton);
     EXPECT_EQ(namesOf(fading->imagesData()), namesOf(records)) << "its own selection stays";
     EXPECT_EQ(namesOf(next->imagesData()), (std::vector<std::string>{"IMG_0.heic", "IMG_2.heic"}));
+}
+
+// The bottom bar (from the window's bottom to the grid's, "Save as" and the format pop-up among it)
+// at one pixel ratio, pixel for pixel.
+QImage bottomBar(NSWindow& window, double ratio) {
+    QImage whole = zkv::test::render(window, ratio);
+    const int bar = static_cast<int>(62 * ratio);
+    return whole.copy(0, whole.height() - bar, whole.width(), bar);
+}
+
+TEST_F(ZKVThumbsViewControllerTest, AScrolledGridShowsNoThumbnailOverTheBottomBar) {
+    show(zkv::test::heicRecords(120));
+    std::shared_ptr<NSCollectionView> grid = screen->colView();
+    std::shared_ptr<NSWindow> shown = grid->window();
+    for (double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        grid->scrollToOffset(0);
+        const QImage unscrolled = bottomBar(*shown, ratio);
+        // The fourth row of thumbnails then reaches from inside the grid to below its bottom edge.
+        grid->scrollToOffset(60);
+        const NSRect row = grid->convertRectToView(grid->frameForItemAtIndex(12), nullptr);
+        ASSERT_LT(CGRectGetMinY(row), 62) << "a thumbnail reaches into the bar";
+        ASSERT_GT(CGRectGetMaxY(row), 62);
+        EXPECT_EQ(bottomBar(*shown, ratio), unscrolled) << "the bar is drawn as without the thumbnails";
+    }
 }
 
 TEST(ZKVThumbsViewControllerDeathTest, IsNeverMadeFromAnArchive) {

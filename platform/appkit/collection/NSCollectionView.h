@@ -71,6 +71,8 @@ public:
     void scrollToOffset(CGFloat offset);
 
     bool isFlipped() const override { return true; }
+    // It is its own clip view: items scrolled part-way out show only their part in view.
+    bool clipsToBounds() const override { return true; }
     void viewDidMoveToWindow() override { tile(); }
     // Lays the items out again for the new size, keeping the scroll offset where it still fits.
     void resizeSubviewsWithOldSize(NSSize) override { scrollToOffset(scrollOffset()); }

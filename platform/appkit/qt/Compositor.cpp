@@ -101,8 +101,18 @@ void Compositor::drawViewContent(QPainter& painter, NSView& view) {
             drawLayer(painter, *sublayer);
         }
     }
+    const bool clips = view.clipsToBounds() && !view.subviews().empty();
+    if (clips) {
+        NSRect bounds = view.bounds();
+        painter.save();
+        painter.setClipRect(QRectF(bounds.origin.x, bounds.origin.y, bounds.size.width, bounds.size.height),
+                            Qt::IntersectClip);
+    }
     for (const std::shared_ptr<NSView>& subview : std::vector(view.subviews())) {
         drawView(painter, *subview);
+    }
+    if (clips) {
+        painter.restore();
     }
 }
 
