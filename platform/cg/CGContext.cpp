@@ -34,10 +34,6 @@ void CGContextSetInterpolationQuality(CGContextRef context, CGInterpolationQuali
     }
 }
 
-CGInterpolationQuality CGContextGetInterpolationQuality(CGContextRef context) {
-    return context == nullptr ? kCGInterpolationDefault : context->interpolationQuality;
-}
-
 void CGContextSetBlendMode(CGContextRef context, CGBlendMode mode) {
     if (context != nullptr) {
         context->state.blendMode = mode;
