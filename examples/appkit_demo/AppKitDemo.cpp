@@ -1,5 +1,5 @@
 // Opens the demo window; quits when it closes.
-#include "examples/appkit_demo/DemoScene.h"
+#include "examples/scene/DemoScene.h"
 #include "platform/appkit/NSApplicationMain.h"
 
 int main(int argc, char* argv[]) {
