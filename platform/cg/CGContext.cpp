@@ -157,9 +157,9 @@ void CGContextDrawImage(CGContextRef context, CGRect rect, CGImageRef image) {
     }
     const CGRect whole =
         CGRectMake(0, 0, static_cast<CGFloat>(image->width), static_cast<CGFloat>(image->height));
-    const CGRect canvas =
+    const CGRect canvasRect =
         CGRectMake(0, 0, static_cast<CGFloat>(context->width), static_cast<CGFloat>(context->height));
-    const CGRect bounds = CGRectIntersection(CGRectApplyAffineTransform(whole, forward), canvas);
+    const CGRect bounds = CGRectIntersection(CGRectApplyAffineTransform(whole, forward), canvasRect);
     if (CGRectIsEmpty(bounds)) {
         return;
     }
