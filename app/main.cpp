@@ -1,7 +1,7 @@
 // Registers the application's classes and hands the arguments to the run loop, which installs the
 // window system's services and loads the main interface file.
 #include "Core/Classes/ApplicationClasses.h"
-#include "platform/appkit/NSApplicationMain.h"
+#include "platform/appkit/qt/NSApplicationMain.h"
 
 int main(int argc, char* argv[]) {
     zkv::registerApplicationClasses();

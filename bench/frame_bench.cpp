@@ -11,7 +11,7 @@
 // The last line is the best run's median, the figure to keep under the frame budget (8 ms for
 // 60 frames a second with room to spare).
 #include "bench/CommandLine.h"
-#include "examples/appkit_demo/DemoScene.h"
+#include "examples/scene/DemoScene.h"
 #include "platform/appkit/NSAnimationContext.h"
 #include "platform/appkit/ViewAnimator.h"
 #include "platform/appkit/qt/FramePainter.h"

@@ -41,7 +41,7 @@ struct TileResult {
 
 // What a batch shares with its jobs on the workers. The results are touched under the mutex only.
 struct TileDecodeBatch::Shared {
-    explicit Shared(std::uint64_t decodedLimit) : decodedLimit(decodedLimit) {}
+    explicit Shared(std::uint64_t limit) : decodedLimit(limit) {}
 
     const std::uint64_t decodedLimit;
     std::atomic<std::uint64_t> decodedBytes = 0;

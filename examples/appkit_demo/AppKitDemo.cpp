@@ -1,6 +1,6 @@
 // Opens the demo window; quits when it closes.
-#include "examples/appkit_demo/DemoScene.h"
-#include "platform/appkit/NSApplicationMain.h"
+#include "examples/scene/DemoScene.h"
+#include "platform/appkit/qt/NSApplicationMain.h"
 
 int main(int argc, char* argv[]) {
     return zkv::applicationMain(argc, argv, [](zkv::PlatformServices& services) {

@@ -1,6 +1,6 @@
 // The one application object: its delegate, its key window, the objects of the main interface
 // file, and the launch and quit messages. The run loop itself is the window layer's
-// (NSApplicationMain in platform/appkit/qt).
+// (NSApplicationMain in platform/appkit/qt, declared and defined there).
 #pragma once
 
 #include "platform/appkit/NSApplicationDelegate.h"

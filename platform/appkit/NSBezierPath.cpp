@@ -176,25 +176,6 @@ void NSBezierPath::appendArcPiece(NSPoint center, CGFloat radius, double from, d
     curveToPointControlPoint1ControlPoint2(p3, c1, c2);
 }
 
-void NSBezierPath::appendBezierPath(const NSBezierPath& path) {
-    for (const zkv::PathElement& element : path.elements_) {
-        switch (element.kind) {
-        case zkv::PathElementKind::moveTo:
-            moveToPoint(element.points[0]);
-            break;
-        case zkv::PathElementKind::lineTo:
-            lineToPoint(element.points[0]);
-            break;
-        case zkv::PathElementKind::curveTo:
-            curveToPointControlPoint1ControlPoint2(element.points[2], element.points[0], element.points[1]);
-            break;
-        case zkv::PathElementKind::close:
-            closePath();
-            break;
-        }
-    }
-}
-
 NSBezierPathElement NSBezierPath::elementAtIndexAssociatedPoints(std::size_t index, NSPoint* points) const {
     assert(index < elements_.size());
     const zkv::PathElement& element = elements_[index];
@@ -251,11 +232,5 @@ void NSBezierPath::stroke() const {
 void NSBezierPath::fill() const {
     if (std::shared_ptr<NSGraphicsContext> context = NSGraphicsContext::currentContext()) {
         context->painter().fillPath(elements_, context->fillColor(), false);
-    }
-}
-
-void NSBezierPath::addClip() const {
-    if (std::shared_ptr<NSGraphicsContext> context = NSGraphicsContext::currentContext()) {
-        context->painter().clipToPath(elements_);
     }
 }

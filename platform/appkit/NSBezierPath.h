@@ -55,7 +55,6 @@ public:
                                                                             CGFloat endAngle, bool clockwise);
     void appendBezierPathWithArcWithCenterRadiusStartAngleEndAngle(NSPoint center, CGFloat radius,
                                                                    CGFloat startAngle, CGFloat endAngle);
-    void appendBezierPath(const NSBezierPath& path);
 
     std::size_t elementCount() const { return elements_.size(); }
     // Writes the element's points into `points` (1 for a move or line, 3 for a curve: control 1,
@@ -71,15 +70,10 @@ public:
 
     CGFloat lineWidth() const { return lineWidth_; }
     void setLineWidth(CGFloat width) { lineWidth_ = width; }
-    NSLineCapStyle lineCapStyle() const { return lineCap_; }
-    void setLineCapStyle(NSLineCapStyle cap) { lineCap_ = cap; }
-    NSLineJoinStyle lineJoinStyle() const { return lineJoin_; }
-    void setLineJoinStyle(NSLineJoinStyle join) { lineJoin_ = join; }
 
     // In the current graphics context, with its stroke or fill colour; nothing outside a drawing pass.
     void stroke() const;
     void fill() const;
-    void addClip() const;
 
 private:
     NSBezierPath() = default;

@@ -44,10 +44,6 @@ std::shared_ptr<NSColor> NSColor::redColor() {
     return colorWithRedGreenBlueAlpha(1, 0, 0, 1);
 }
 
-std::shared_ptr<NSColor> NSColor::greenColor() {
-    return colorWithRedGreenBlueAlpha(0, 1, 0, 1);
-}
-
 std::shared_ptr<NSColor> NSColor::colorWithRedGreenBlueAlpha(CGFloat red, CGFloat green, CGFloat blue,
                                                              CGFloat alpha) {
     return make(red, green, blue, alpha, Space::calibratedRGB);
@@ -60,10 +56,6 @@ std::shared_ptr<NSColor> NSColor::colorWithDeviceRedGreenBlueAlpha(CGFloat red, 
 
 std::shared_ptr<NSColor> NSColor::colorWithWhiteAlpha(CGFloat white, CGFloat alpha) {
     return make(white, white, white, alpha, Space::calibratedWhite);
-}
-
-std::shared_ptr<NSColor> NSColor::colorWithAlphaComponent(CGFloat alpha) const {
-    return make(rgba_.red, rgba_.green, rgba_.blue, alpha, space_);
 }
 
 NSColor::~NSColor() {

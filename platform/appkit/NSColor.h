@@ -23,7 +23,6 @@ public:
     static std::shared_ptr<NSColor> clearColor();     // white 0, alpha 0
     static std::shared_ptr<NSColor> blueColor();
     static std::shared_ptr<NSColor> redColor();
-    static std::shared_ptr<NSColor> greenColor();
 
     // Components are clamped to 0…1.
     static std::shared_ptr<NSColor> colorWithRedGreenBlueAlpha(CGFloat red, CGFloat green, CGFloat blue,
@@ -31,7 +30,6 @@ public:
     static std::shared_ptr<NSColor> colorWithDeviceRedGreenBlueAlpha(CGFloat red, CGFloat green, CGFloat blue,
                                                                      CGFloat alpha);
     static std::shared_ptr<NSColor> colorWithWhiteAlpha(CGFloat white, CGFloat alpha);
-    std::shared_ptr<NSColor> colorWithAlphaComponent(CGFloat alpha) const;
 
     ~NSColor() override;
 

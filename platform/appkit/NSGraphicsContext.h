@@ -37,7 +37,6 @@ public:
 
     zkv::Painter& painter() const { return painter_; }
     bool isFlipped() const { return flipped_; }
-    void setFlipped(bool flipped) { flipped_ = flipped; }
 
     // Black until set.
     const zkv::RGBA& fillColor() const { return state_.fill; }

@@ -49,9 +49,6 @@ public:
     const std::vector<std::shared_ptr<NSViewController>>& childViewControllers() const { return children_; }
     std::shared_ptr<NSViewController> parentViewController() const { return parent_.lock(); }
 
-    const std::shared_ptr<NSObject>& representedObject() const { return representedObject_; }
-    void setRepresentedObject(std::shared_ptr<NSObject> object) { representedObject_ = std::move(object); }
-
     // The objects of the interface file the view came from, held as long as the controller.
     void setTopLevelObjects(std::vector<std::shared_ptr<NSObject>> objects) {
         topLevelObjects_ = std::move(objects);
@@ -74,6 +71,5 @@ private:
     bool loadingView_ = false;
     std::vector<std::shared_ptr<NSViewController>> children_;
     std::weak_ptr<NSViewController> parent_;
-    std::shared_ptr<NSObject> representedObject_;
     std::vector<std::shared_ptr<NSObject>> topLevelObjects_;
 };

@@ -28,7 +28,6 @@ public:
 
     NSVisualEffectMaterial material() const { return material_; }
     void setMaterial(NSVisualEffectMaterial material);
-    NSVisualEffectBlendingMode blendingMode() const { return blendingMode_; }
     void setBlendingMode(NSVisualEffectBlendingMode mode);
     NSVisualEffectState state() const { return state_; }
     void setState(NSVisualEffectState state);

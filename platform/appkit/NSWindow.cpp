@@ -52,19 +52,6 @@ void NSWindow::setContentViewController(const std::shared_ptr<NSViewController>&
     }
 }
 
-void NSWindow::setContentSize(NSSize size) {
-    contentRect_.size = size;
-    if (contentView_) {
-        contentView_->setFrameSize(size);
-    }
-    updateChrome();
-}
-
-void NSWindow::setStyleMask(NSWindowStyleMask style) {
-    styleMask_ = style;
-    updateChrome();
-}
-
 void NSWindow::setTitle(std::string title) {
     title_ = std::move(title);
     updateChrome();

@@ -45,9 +45,7 @@ public:
 
     // The content rectangle in screen points, y up.
     NSRect frame() const { return contentRect_; }
-    void setContentSize(NSSize size);
     NSWindowStyleMask styleMask() const { return styleMask_; }
-    void setStyleMask(NSWindowStyleMask style);
     const std::string& title() const { return title_; }
     void setTitle(std::string title);
     bool titlebarAppearsTransparent() const { return titlebarAppearsTransparent_; }

@@ -199,19 +199,3 @@ std::size_t CGBitmapContextGetHeight(CGContextRef context) {
 std::size_t CGBitmapContextGetBytesPerRow(CGContextRef context) {
     return context == nullptr ? 0 : context->bytesPerRow;
 }
-
-std::size_t CGBitmapContextGetBitsPerComponent(CGContextRef context) {
-    return context == nullptr ? 0 : 8;
-}
-
-std::size_t CGBitmapContextGetBitsPerPixel(CGContextRef context) {
-    return context == nullptr ? 0 : 32;
-}
-
-CGColorSpaceRef CGBitmapContextGetColorSpace(CGContextRef context) {
-    return context == nullptr ? nullptr : context->space;
-}
-
-CGBitmapInfo CGBitmapContextGetBitmapInfo(CGContextRef context) {
-    return context == nullptr ? CGBitmapInfo{0} : CGBitmapInfo{kCGImageAlphaPremultipliedLast};
-}

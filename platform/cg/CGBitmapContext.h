@@ -37,7 +37,3 @@ void* CGBitmapContextGetData(CGContextRef context);
 std::size_t CGBitmapContextGetWidth(CGContextRef context);
 std::size_t CGBitmapContextGetHeight(CGContextRef context);
 std::size_t CGBitmapContextGetBytesPerRow(CGContextRef context);
-std::size_t CGBitmapContextGetBitsPerComponent(CGContextRef context);
-std::size_t CGBitmapContextGetBitsPerPixel(CGContextRef context);
-CGColorSpaceRef CGBitmapContextGetColorSpace(CGContextRef context);
-CGBitmapInfo CGBitmapContextGetBitmapInfo(CGContextRef context);

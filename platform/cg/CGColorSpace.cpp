@@ -13,7 +13,3 @@ CGColorSpaceRef CGColorSpaceRetain(CGColorSpaceRef space) {
 void CGColorSpaceRelease(CGColorSpaceRef space) {
     zkv::cg::releaseRef(space);
 }
-
-std::size_t CGColorSpaceGetNumberOfComponents(CGColorSpaceRef space) {
-    return space == nullptr ? 0 : space->components;
-}

@@ -11,5 +11,3 @@ CGColorSpaceRef CGColorSpaceCreateDeviceRGB();
 // Both accept null; retain returns its argument.
 CGColorSpaceRef CGColorSpaceRetain(CGColorSpaceRef space);
 void CGColorSpaceRelease(CGColorSpaceRef space);
-// 3 for RGB.
-std::size_t CGColorSpaceGetNumberOfComponents(CGColorSpaceRef space);

@@ -34,10 +34,6 @@ void CGContextSetInterpolationQuality(CGContextRef context, CGInterpolationQuali
     }
 }
 
-CGInterpolationQuality CGContextGetInterpolationQuality(CGContextRef context) {
-    return context == nullptr ? kCGInterpolationDefault : context->interpolationQuality;
-}
-
 void CGContextSetBlendMode(CGContextRef context, CGBlendMode mode) {
     if (context != nullptr) {
         context->state.blendMode = mode;
@@ -161,9 +157,9 @@ void CGContextDrawImage(CGContextRef context, CGRect rect, CGImageRef image) {
     }
     const CGRect whole =
         CGRectMake(0, 0, static_cast<CGFloat>(image->width), static_cast<CGFloat>(image->height));
-    const CGRect canvas =
+    const CGRect canvasRect =
         CGRectMake(0, 0, static_cast<CGFloat>(context->width), static_cast<CGFloat>(context->height));
-    const CGRect bounds = CGRectIntersection(CGRectApplyAffineTransform(whole, forward), canvas);
+    const CGRect bounds = CGRectIntersection(CGRectApplyAffineTransform(whole, forward), canvasRect);
     if (CGRectIsEmpty(bounds)) {
         return;
     }

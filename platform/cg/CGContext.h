@@ -35,7 +35,6 @@ void CGContextRelease(CGContextRef context);
 void CGContextSetAllowsAntialiasing(CGContextRef context, bool allowsAntialiasing);
 void CGContextSetShouldAntialias(CGContextRef context, bool shouldAntialias);
 void CGContextSetInterpolationQuality(CGContextRef context, CGInterpolationQuality quality);
-CGInterpolationQuality CGContextGetInterpolationQuality(CGContextRef context);
 void CGContextSetBlendMode(CGContextRef context, CGBlendMode mode);
 
 // The transform and the blend mode, saved and restored as a pair.

@@ -43,26 +43,6 @@ void CAShapeLayer::setStrokeEnd(CGFloat end) {
     setNumber(strokeEnd_, end, "strokeEnd");
 }
 
-void CAShapeLayer::setLineCap(std::string_view cap) {
-    std::string_view known = cap == kCALineCapRound    ? kCALineCapRound
-                             : cap == kCALineCapSquare ? kCALineCapSquare
-                                                       : kCALineCapButt;
-    if (known != lineCap_) {
-        lineCap_ = known;
-        didChangeAtOnce();
-    }
-}
-
-void CAShapeLayer::setLineJoin(std::string_view join) {
-    std::string_view known = join == kCALineJoinRound   ? kCALineJoinRound
-                             : join == kCALineJoinBevel ? kCALineJoinBevel
-                                                        : kCALineJoinMiter;
-    if (known != lineJoin_) {
-        lineJoin_ = known;
-        didChangeAtOnce();
-    }
-}
-
 zkv::AnimatableValue CAShapeLayer::modelValue(std::string_view keyPath) const {
     if (keyPath == "fillColor") {
         return zkv::RGBA::fromCGColor(fillColor_);

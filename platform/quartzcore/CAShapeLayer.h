@@ -34,9 +34,7 @@ public:
     CGFloat strokeEnd() const { return strokeEnd_; }
     void setStrokeEnd(CGFloat end);
     std::string_view lineCap() const { return lineCap_; }
-    void setLineCap(std::string_view cap);
     std::string_view lineJoin() const { return lineJoin_; }
-    void setLineJoin(std::string_view join);
 
     // Adds "fillColor", "strokeColor", "lineWidth", "strokeStart" and "strokeEnd".
     zkv::AnimatableValue modelValue(std::string_view keyPath) const override;

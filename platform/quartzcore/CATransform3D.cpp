@@ -39,22 +39,6 @@ bool CATransform3DEqualToTransform(const CATransform3D& a, const CATransform3D& 
     return true;
 }
 
-CATransform3D CATransform3DMakeTranslation(CGFloat tx, CGFloat ty, CGFloat tz) {
-    CATransform3D t;
-    t.m41 = tx;
-    t.m42 = ty;
-    t.m43 = tz;
-    return t;
-}
-
-CATransform3D CATransform3DMakeScale(CGFloat sx, CGFloat sy, CGFloat sz) {
-    CATransform3D t;
-    t.m11 = sx;
-    t.m22 = sy;
-    t.m33 = sz;
-    return t;
-}
-
 CATransform3D CATransform3DMakeRotation(CGFloat angle, CGFloat x, CGFloat y, CGFloat z) {
     CGFloat length = std::sqrt(x * x + y * y + z * z);
     if (length == 0) {
@@ -102,15 +86,4 @@ CATransform3D CATransform3DRotate(const CATransform3D& t, CGFloat angle, CGFloat
 
 CGAffineTransform CATransform3DGetAffineTransform(const CATransform3D& t) {
     return CGAffineTransform{t.m11, t.m12, t.m21, t.m22, t.m41, t.m42};
-}
-
-CATransform3D CATransform3DMakeAffineTransform(CGAffineTransform m) {
-    CATransform3D t;
-    t.m11 = m.a;
-    t.m12 = m.b;
-    t.m21 = m.c;
-    t.m22 = m.d;
-    t.m41 = m.tx;
-    t.m42 = m.ty;
-    return t;
 }

@@ -15,8 +15,6 @@ inline constexpr CATransform3D CATransform3DIdentity{};
 
 bool CATransform3DIsIdentity(const CATransform3D& t);
 bool CATransform3DEqualToTransform(const CATransform3D& a, const CATransform3D& b);
-CATransform3D CATransform3DMakeTranslation(CGFloat tx, CGFloat ty, CGFloat tz);
-CATransform3D CATransform3DMakeScale(CGFloat sx, CGFloat sy, CGFloat sz);
 // A positive angle about (0, 0, 1) turns counter-clockwise in y-up coordinates.
 CATransform3D CATransform3DMakeRotation(CGFloat angle, CGFloat x, CGFloat y, CGFloat z);
 // a first, then b.
@@ -24,4 +22,3 @@ CATransform3D CATransform3DConcat(const CATransform3D& a, const CATransform3D& b
 // The rotation first, then t.
 CATransform3D CATransform3DRotate(const CATransform3D& t, CGFloat angle, CGFloat x, CGFloat y, CGFloat z);
 CGAffineTransform CATransform3DGetAffineTransform(const CATransform3D& t);
-CATransform3D CATransform3DMakeAffineTransform(CGAffineTransform m);

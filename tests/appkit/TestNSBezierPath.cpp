@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArcCase{
                           "lowerCounterClockwise", 180, 360, false, {95, 274.5}, {355, 274.5}, {225, 144.5}},
                       ArcCase{"quarter", 0, 90, false, {355, 274.5}, {225, 404.5}, {225, 404.5}}),
-    [](const ::testing::TestParamInfo<ArcCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ArcCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(NSBezierPath, ArcMidpointsLieOnTheCircle) {
     // The cubic pieces are close to the true circle between their ends too.

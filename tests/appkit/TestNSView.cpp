@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacementCase{"belowNotASubviewGoesBelowAll", NSWindowBelow, -1, {3, 0, 1, 2}},
                       PlacementCase{"aboveNotASubviewGoesAboveAll", NSWindowAbove, -1, {0, 1, 2, 3}},
                       PlacementCase{"belowNoneGoesBelowAll", NSWindowBelow, -2, {3, 0, 1, 2}}),
-    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PlacementCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(NSView, ASubclassAddsSubviewsAndSublayersWhileBeingMade) {
     auto view = RingView::initWithFrame(NSMakeRect(0, 0, 100, 100));

@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Square, TrimTest,
                                            TrimCase{"middle", 0.125, 0.375, 10, {5, 0}, {10, 5}},
                                            TrimCase{"intoTheClose", 0.5, 0.875, 15, {10, 10}, {0, 5}},
                                            TrimCase{"clampedRange", -1, 0.25, 10, {0, 0}, {10, 0}}),
-                         [](const ::testing::TestParamInfo<TrimCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<TrimCase>& caseInfo) {
+                             return std::string(caseInfo.param.name);
                          });
 
 TEST(PathGeometry, WholeRangeKeepsThePathAndEmptyRangeDrawsNothing) {

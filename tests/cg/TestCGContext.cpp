@@ -41,8 +41,9 @@ struct RgbPicture {
     std::size_t seed;
     CGImageRef image = nullptr;
 
-    RgbPicture(std::size_t w, std::size_t h, std::size_t seed = 0)
-        : seed(seed), image(zkv::cg::createImage(patternRgb(w, h, seed), w, h, kCGImageAlphaNone)) {}
+    RgbPicture(std::size_t w, std::size_t h, std::size_t patternSeed = 0)
+        : seed(patternSeed),
+          image(zkv::cg::createImage(patternRgb(w, h, patternSeed), w, h, kCGImageAlphaNone)) {}
     ~RgbPicture() { CGImageRelease(image); }
     RgbPicture(const RgbPicture&) = delete;
     RgbPicture& operator=(const RgbPicture&) = delete;

@@ -1,8 +1,8 @@
 #include "Core/Classes/AppDelegate.h"
 #include "Core/Classes/ApplicationClasses.h"
 #include "Core/Classes/ZKVRouter.h"
-#include "platform/appkit/NSApplicationMain.h"
 #include "platform/appkit/events/NSMenu.h"
+#include "platform/appkit/qt/NSApplicationMain.h"
 #include "platform/vendorkit/VendorKit.h"
 #include "tests/appkit/FontconfigLeaks.h"
 

@@ -20,10 +20,10 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent*) override {
-        auto* data = new QMimeData;
-        data->setUrls(urls_);
+        auto* mimeData = new QMimeData;
+        mimeData->setUrls(urls_);
         auto* drag = new QDrag(this);
-        drag->setMimeData(data);
+        drag->setMimeData(mimeData);
         const Qt::DropAction action = drag->exec(Qt::CopyAction);
         std::printf("drop action: %s\n", action == Qt::CopyAction ? "copy" : "none");
         std::fflush(stdout);

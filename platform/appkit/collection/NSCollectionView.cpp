@@ -200,10 +200,6 @@ void NSCollectionView::setSelectionIndexPaths(const NSIndexPathSet& indexPaths) 
     applySelectionToItems();
 }
 
-void NSCollectionView::deselectAll(const std::shared_ptr<NSObject>&) {
-    setSelectionIndexPaths({});
-}
-
 void NSCollectionView::applySelectionToItems() {
     for (auto& [index, item] : visible_) {
         bool selected = selection_.contains(pathOf(index));

@@ -47,7 +47,6 @@ public:
     // The data source already holds the new count; later items move up.
     void deleteItemsAtIndexPaths(const NSIndexPathSet& indexPaths);
 
-    std::int64_t numberOfSections() const { return 1; }
     std::int64_t numberOfItemsInSection(std::int64_t section) const { return section == 0 ? count_ : 0; }
     // The item shown at the index path, or none when it is out of view.
     std::shared_ptr<NSCollectionViewItem> itemAtIndexPath(const NSIndexPath& indexPath) const;
@@ -60,11 +59,9 @@ public:
     bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
     void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
     bool allowsEmptySelection() const { return allowsEmptySelection_; }
-    void setAllowsEmptySelection(bool allows) { allowsEmptySelection_ = allows; }
     const NSIndexPathSet& selectionIndexPaths() const { return selection_; }
     // Programmatic changes tell the delegate nothing, as in the original.
     void setSelectionIndexPaths(const NSIndexPathSet& indexPaths);
-    void deselectAll(const std::shared_ptr<NSObject>& sender);
 
     // Scrolling: the top of the visible part, in points from the top of the content.
     CGFloat scrollOffset() const { return bounds().origin.y; }

@@ -24,11 +24,6 @@ NSBox::NSBox(const std::shared_ptr<NSCoder>& coder) : NSView(coder) {
     transparent_ = coder->decodeBoolForKey("transparent");
 }
 
-void NSBox::setBoxType(NSBoxType type) {
-    boxType_ = type;
-    setNeedsDisplay(true);
-}
-
 void NSBox::setFillColor(const std::shared_ptr<NSColor>& color) {
     fillColor_ = color ? color : NSColor::clearColor();
     setNeedsDisplay(true);
@@ -41,16 +36,6 @@ void NSBox::setBorderColor(const std::shared_ptr<NSColor>& color) {
 
 void NSBox::setBorderWidth(CGFloat width) {
     borderWidth_ = width;
-    setNeedsDisplay(true);
-}
-
-void NSBox::setCornerRadius(CGFloat radius) {
-    cornerRadius_ = radius;
-    setNeedsDisplay(true);
-}
-
-void NSBox::setTransparent(bool transparent) {
-    transparent_ = transparent;
     setNeedsDisplay(true);
 }
 

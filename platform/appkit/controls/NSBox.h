@@ -18,7 +18,6 @@ public:
     static std::shared_ptr<NSBox> initWithCoder(const std::shared_ptr<NSCoder>& coder);
 
     NSBoxType boxType() const { return boxType_; }
-    void setBoxType(NSBoxType type);
     // Clear until set.
     const std::shared_ptr<NSColor>& fillColor() const { return fillColor_; }
     void setFillColor(const std::shared_ptr<NSColor>& color);
@@ -27,10 +26,6 @@ public:
     CGFloat borderWidth() const { return borderWidth_; }
     void setBorderWidth(CGFloat width);
     CGFloat cornerRadius() const { return cornerRadius_; }
-    void setCornerRadius(CGFloat radius);
-    // A transparent box draws nothing of its own.
-    bool isTransparent() const { return transparent_; }
-    void setTransparent(bool transparent);
 
     void drawRect(NSRect dirtyRect) override;
 

@@ -10,9 +10,6 @@ public:
     static std::shared_ptr<NSButton> initWithFrame(NSRect frame);
     // The view keys, and the cell's: a "cell" object, or NSButtonCell's keys on the button itself.
     static std::shared_ptr<NSButton> initWithCoder(const std::shared_ptr<NSCoder>& coder);
-    static std::shared_ptr<NSButton> buttonWithTitleTargetAction(const std::string& title,
-                                                                 const std::shared_ptr<NSObject>& target,
-                                                                 const std::string& action);
 
     std::shared_ptr<NSButtonCell> buttonCell() const {
         return std::static_pointer_cast<NSButtonCell>(cell());

@@ -69,7 +69,6 @@ protected:
     void adoptCell();
     // Sent when the press ends inside the control; by default sends the action.
     virtual void clickedInside();
-    bool isTracking() const { return tracking_; }
 
 private:
     bool containsEvent(const NSEvent& event) const;

@@ -17,13 +17,6 @@ NSImageView::NSImageView(const std::shared_ptr<NSCoder>& coder) : NSView(coder) 
     }
 }
 
-std::shared_ptr<NSImageView> NSImageView::imageViewWithImage(const std::shared_ptr<NSImage>& image) {
-    std::shared_ptr<NSImageView> view =
-        initWithFrame(NSRect{NSZeroPoint, image ? image->size() : NSZeroSize});
-    view->image_ = image;
-    return view;
-}
-
 void NSImageView::setImage(const std::shared_ptr<NSImage>& image) {
     if (image != image_) {
         image_ = image;

@@ -10,7 +10,6 @@ public:
     static std::shared_ptr<NSImageView> initWithFrame(NSRect frame);
     // The view keys and "imageName" (an image asset of the main bundle).
     static std::shared_ptr<NSImageView> initWithCoder(const std::shared_ptr<NSCoder>& coder);
-    static std::shared_ptr<NSImageView> imageViewWithImage(const std::shared_ptr<NSImage>& image);
 
     const std::shared_ptr<NSImage>& image() const { return image_; }
     void setImage(const std::shared_ptr<NSImage>& image);

@@ -70,11 +70,6 @@ void NSTextField::setBackgroundColor(const std::shared_ptr<NSColor>& color) {
     setNeedsDisplay(true);
 }
 
-void NSTextField::setDrawsBackground(bool draws) {
-    drawsBackground_ = draws;
-    setNeedsDisplay(true);
-}
-
 void NSTextField::drawRect(NSRect) {
     if (drawsBackground_) {
         backgroundColor_->setFill();

@@ -24,7 +24,6 @@ public:
     const std::shared_ptr<NSColor>& backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(const std::shared_ptr<NSColor>& color);
     bool drawsBackground() const { return drawsBackground_; }
-    void setDrawsBackground(bool draws);
 
     void drawRect(NSRect dirtyRect) override;
     void mouseDown(const std::shared_ptr<NSEvent>& event) override { NSResponder::mouseDown(event); }

@@ -39,7 +39,6 @@ public:
     NSEventModifierFlags modifierFlags() const { return modifierFlags_; }
     std::shared_ptr<NSWindow> window() const { return window_.lock(); }
     int clickCount() const { return clickCount_; }
-    CGFloat scrollingDeltaX() const { return deltaX_; }
     CGFloat scrollingDeltaY() const { return deltaY_; }
 
 private:

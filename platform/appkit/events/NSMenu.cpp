@@ -54,13 +54,6 @@ void NSMenu::insertItemAtIndex(const std::shared_ptr<NSMenuItem>& item, std::siz
     item->setMenu(sharedAs<NSMenu>());
 }
 
-void NSMenu::removeItemAtIndex(std::size_t index) {
-    if (index < items_.size()) {
-        items_[index]->setMenu(nullptr);
-        items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(index));
-    }
-}
-
 void NSMenu::removeAllItems() {
     for (const std::shared_ptr<NSMenuItem>& item : items_) {
         item->setMenu(nullptr);

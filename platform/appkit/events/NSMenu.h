@@ -32,7 +32,6 @@ public:
                                                                     const std::string& action,
                                                                     const std::string& keyEquivalent);
     void insertItemAtIndex(const std::shared_ptr<NSMenuItem>& item, std::size_t index);
-    void removeItemAtIndex(std::size_t index);
     void removeAllItems();
 
     // What the user may choose now: the item's own flag, or with autoenabling its target's answer.

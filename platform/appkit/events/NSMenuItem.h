@@ -31,7 +31,6 @@ public:
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isSeparatorItem() const { return separator_; }
     std::int64_t tag() const { return tag_; }
-    void setTag(std::int64_t tag) { tag_ = tag; }
     const std::shared_ptr<NSMenu>& submenu() const { return submenu_; }
     void setSubmenu(const std::shared_ptr<NSMenu>& submenu) { submenu_ = submenu; }
     std::shared_ptr<NSMenu> menu() const { return menu_.lock(); }

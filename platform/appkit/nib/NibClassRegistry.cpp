@@ -44,15 +44,4 @@ const NibClassRegistry::OutletSetter* NibClassRegistry::findOutlet(std::string_v
     return nullptr;
 }
 
-bool NibClassRegistry::isKindOf(std::string_view className, std::string_view baseName) {
-    std::string_view step = className;
-    for (const Entry* entry = find(step); entry != nullptr; entry = find(step)) {
-        if (step == baseName) {
-            return true;
-        }
-        step = entry->baseName;
-    }
-    return false;
-}
-
 } // namespace zkv

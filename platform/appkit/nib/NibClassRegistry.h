@@ -85,8 +85,6 @@ public:
     static const Entry* find(std::string_view name);
     // The outlet of the class or of one of its bases; none when there is no such outlet.
     static const OutletSetter* findOutlet(std::string_view className, std::string_view outlet);
-    // Whether `className` is `baseName` or derives from it.
-    static bool isKindOf(std::string_view className, std::string_view baseName);
 
 private:
     template <class T>

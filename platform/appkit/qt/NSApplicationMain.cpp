@@ -1,4 +1,4 @@
-#include "platform/appkit/NSApplicationMain.h"
+#include "platform/appkit/qt/NSApplicationMain.h"
 
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/qt/QtPlatformServices.h"

@@ -34,7 +34,6 @@ public:
     void drawText(std::string_view utf8, const FontDescriptor& font, const RGBA& color, double kern,
                   CGPoint baseline) override;
 
-    QPainter& qPainter() { return painter_; }
     // Whether anything was filled, stroked or drawn through it.
     bool drewAnything() const { return drewAnything_; }
 

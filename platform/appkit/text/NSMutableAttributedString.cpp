@@ -46,14 +46,6 @@ void NSMutableAttributedString::addAttributeValueRange(std::string_view name, st
                 [&](NSAttributes& attributes) { attributes.insert_or_assign(std::string(name), value); });
 }
 
-void NSMutableAttributedString::addAttributesRange(const NSAttributes& added, NSRange range) {
-    changeRange(range, [&](NSAttributes& attributes) {
-        for (const auto& [name, value] : added) {
-            attributes.insert_or_assign(name, value);
-        }
-    });
-}
-
 void NSMutableAttributedString::removeAttributeRange(std::string_view name, NSRange range) {
     changeRange(range, [&](NSAttributes& attributes) {
         auto found = attributes.find(name);
@@ -61,8 +53,4 @@ void NSMutableAttributedString::removeAttributeRange(std::string_view name, NSRa
             attributes.erase(found);
         }
     });
-}
-
-void NSMutableAttributedString::setAttributesRange(const NSAttributes& replacement, NSRange range) {
-    changeRange(range, [&](NSAttributes& attributes) { attributes = replacement; });
 }

@@ -13,9 +13,7 @@ public:
 
     // A range reaching past the end is a programming error; it is cut to the text in release builds.
     void addAttributeValueRange(std::string_view name, std::shared_ptr<NSObject> value, NSRange range);
-    void addAttributesRange(const NSAttributes& attributes, NSRange range);
     void removeAttributeRange(std::string_view name, NSRange range);
-    void setAttributesRange(const NSAttributes& attributes, NSRange range);
     // Brackets a batch of changes; changes apply at once either way.
     void beginEditing() { ++editing_; }
     void endEditing() {

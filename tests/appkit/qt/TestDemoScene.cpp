@@ -1,7 +1,7 @@
 #include "tests/appkit/qt/QtTestApplication.h"
 #include "platform/appkit/qt/Compositor.h"
 #include "platform/appkit/qt/HostWindow.h"
-#include "examples/appkit_demo/DemoScene.h"
+#include "examples/scene/DemoScene.h"
 
 #include <QImage>
 #include <cmath>

@@ -56,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FittedCase{"AtWholeDevicePixelsOfARatioOfTwo", 2, QRectF(1.5, 0, 1, 0.5), true},
                       FittedCase{"Stretched", 1, QRectF(0, 0, 8, 1), false},
                       FittedCase{"HalfTheSizeAtARatioOfTwo", 2, QRectF(0, 0, 2, 0.5), false}),
-    [](const ::testing::TestParamInfo<FittedCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FittedCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(ClearPixelsTest, ClearsTheAreaWithinTheImageAndNothingElse) {
     QImage image(4, 3, QImage::Format_ARGB32_Premultiplied);

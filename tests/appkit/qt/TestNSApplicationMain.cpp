@@ -1,8 +1,8 @@
 #include "platform/appkit/NSAnimationContext.h"
 #include "platform/appkit/NSApplication.h"
-#include "platform/appkit/NSApplicationMain.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/ViewAnimator.h"
+#include "platform/appkit/qt/NSApplicationMain.h"
 #include "platform/dispatch/dispatch.h"
 #include "tests/appkit/FontconfigLeaks.h"
 

@@ -1,4 +1,4 @@
-#include "examples/appkit_demo/DemoScene.h"
+#include "examples/scene/DemoScene.h"
 
 #include "platform/appkit/NSBezierPath.h"
 #include "platform/appkit/NSColor.h"

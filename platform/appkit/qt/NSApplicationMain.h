@@ -1,8 +1,9 @@
 // The application's run loop and its one start-up call: starts the window system, installs the
 // platform's services (zkv::PlatformServices) with the main interface file "MainMenu", loads
 // that file, sends the delegate applicationDidFinishLaunching: once the window is up, runs until
-// quit, sends applicationWillTerminate: and takes the services out again. Defined by the window
-// layer (library zkv_appkit_qt).
+// quit, sends applicationWillTerminate: and takes the services out again. Declared beside its
+// definition in the window layer (library zkv_appkit_qt); the header itself includes no Qt, so
+// main and the tests stay plain C++.
 //
 //     int main(int argc, char* argv[]) { return NSApplicationMain(argc, argv); }
 #pragma once
