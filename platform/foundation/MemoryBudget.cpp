@@ -85,6 +85,11 @@ std::uint64_t MemoryBudget::available() const {
     return available_;
 }
 
+std::size_t MemoryBudget::waitingCount() const {
+    std::lock_guard lock(mutex_);
+    return waiting_.size();
+}
+
 void MemoryBudget::release(std::uint64_t bytes) {
     std::lock_guard lock(mutex_);
     available_ += bytes;

@@ -52,6 +52,8 @@ public:
     std::uint64_t capacity() const { return capacity_; }
     // The bytes not taken now.
     std::uint64_t available() const;
+    // The requests waiting now.
+    std::size_t waitingCount() const;
 
 private:
     void release(std::uint64_t bytes);

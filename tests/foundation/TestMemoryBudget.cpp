@@ -47,24 +47,19 @@ TEST(MemoryBudget, ServesRequestsInTheOrderOfAsking) {
     std::optional<MemoryBudget::Hold> first = budget.acquire(70);
     std::mutex mutex;
     std::vector<char> served;
-    std::atomic<int> started = 0;
     // B does not fit beside the first; C would, but asked after B.
     std::thread b([&] {
-        ++started;
         auto hold = budget.acquire(60);
         std::lock_guard lock(mutex);
         served.push_back('B');
     });
-    ASSERT_TRUE(eventually([&] { return started == 1; }));
-    std::this_thread::sleep_for(20ms); // B is waiting now
+    ASSERT_TRUE(eventually([&] { return budget.waitingCount() == 1; }));
     std::thread c([&] {
-        ++started;
         auto hold = budget.acquire(20);
         std::lock_guard lock(mutex);
         served.push_back('C');
     });
-    ASSERT_TRUE(eventually([&] { return started == 2; }));
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(eventually([&] { return budget.waitingCount() == 2; }));
     {
         std::lock_guard lock(mutex);
         EXPECT_TRUE(served.empty()) << "C waits behind B although it would fit";

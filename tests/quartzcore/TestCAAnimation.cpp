@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ProgressCase{"secondPass", 2, kCAFillModeRemoved, 4.5, 0.5},
                       ProgressCase{"halfPassEndsHalfway", 1.5, kCAFillModeBoth, 20, 0.5},
                       ProgressCase{"endlessLongAfter", HUGE_VALF, kCAFillModeForwards, 3000 + 0.75, 0.25}),
-    [](const ::testing::TestParamInfo<ProgressCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ProgressCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(CAAnimation, EndTimeIsInfiniteForEndlessRepeat) {
     auto animation = spin(5);

@@ -17,6 +17,7 @@ public:
     virtual ~NSDraggingDestination() = default;
 
     void registerForDraggedTypes(std::vector<NSPasteboardType> types) { draggedTypes_ = std::move(types); }
+    void unregisterDraggedTypes() { draggedTypes_.clear(); }
     const std::vector<NSPasteboardType>& registeredDraggedTypes() const { return draggedTypes_; }
 
     // The operation offered; none refuses the drop.
