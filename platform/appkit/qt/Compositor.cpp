@@ -3,6 +3,7 @@
 #include "platform/appkit/NSGraphicsContext.h"
 #include "platform/appkit/PathGeometry.h"
 #include "platform/appkit/qt/ImageBlits.h"
+#include "platform/appkit/qt/Placement.h"
 #include "platform/appkit/qt/QtPainter.h"
 
 #include <algorithm>
@@ -12,22 +13,8 @@ namespace zkv::qt {
 
 namespace {
 
-QTransform qtTransform(const CGAffineTransform& t) {
-    return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);
-}
-
 bool hasChildren(const NSView& view) {
     return !view.subviews().empty() || (view.layer() && !view.layer()->sublayers().empty());
-}
-
-// Snaps the box outwards to whole pixels of the raster, so a bitmap drawn at the same scale
-// lands on pixel boundaries.
-CGRect snapped(CGRect box, double scale) {
-    double minX = std::floor(CGRectGetMinX(box) * scale) / scale;
-    double minY = std::floor(CGRectGetMinY(box) * scale) / scale;
-    double maxX = std::ceil(CGRectGetMaxX(box) * scale) / scale;
-    double maxY = std::ceil(CGRectGetMaxY(box) * scale) / scale;
-    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
 }
 
 } // namespace
@@ -43,7 +30,6 @@ void Compositor::renderView(QPainter& painter, NSView& view, QSizeF size, double
                             CFTimeInterval now) {
     surface_ = Surface{size, pixelRatio};
     now_ = now;
-    drewAnimation_ = false;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -69,16 +55,12 @@ QImage Compositor::renderWindowToImage(NSWindow& window, double pixelRatio, CFTi
 }
 
 void Compositor::drawView(QPainter& painter, NSView& view) {
-    // Before the visibility checks: a fade from nothing is still a running animation.
-    drewAnimation_ = drewAnimation_ || view.hasRunningAnimations(now_);
     double alpha = view.presentedAlpha(now_);
     if (view.isHidden() || alpha <= 0) {
         return;
     }
     painter.save();
-    NSPoint shownOrigin = asPoint(view.presentationValue("frameOrigin", now_), view.frame().origin);
-    painter.translate(shownOrigin.x - view.frame().origin.x, shownOrigin.y - view.frame().origin.y);
-    painter.setTransform(qtTransform(view.transformToSuperview()), true);
+    painter.setTransform(qtTransform(shownTransformToSuperview(view, now_)), true);
     if (alpha < 1 && hasChildren(view)) {
         drawFaded(painter, alpha, viewTreeBox(view), [&](QPainter& faded) { drawViewContent(faded, view); });
     } else {
@@ -160,7 +142,6 @@ bool Compositor::drawViewRectOn(QPainter& painter, NSView& view) {
 }
 
 void Compositor::drawLayer(QPainter& painter, CALayer& layer) {
-    drewAnimation_ = drewAnimation_ || layer.hasRunningAnimations(now_);
     float opacity = layer.presentedOpacity(now_);
     if (layer.isHidden() || opacity <= 0) {
         return;
@@ -172,7 +153,8 @@ void Compositor::drawLayer(QPainter& painter, CALayer& layer) {
         painter.setOpacity(painter.opacity() * opacity);
         drawRasterized(painter, layer);
     } else if (opacity < 1 && !layer.sublayers().empty()) {
-        drawFaded(painter, opacity, treeBox(layer), [&](QPainter& faded) { drawLayerTree(faded, layer); });
+        drawFaded(painter, opacity, layerTreeBox(layer, now_),
+                  [&](QPainter& faded) { drawLayerTree(faded, layer); });
     } else {
         painter.setOpacity(painter.opacity() * opacity);
         drawLayerTree(painter, layer);
@@ -241,9 +223,8 @@ void Compositor::drawRasterized(QPainter& painter, CALayer& layer) {
     RasterBitmap& entry = rasterCache_.entryFor(layer);
     std::uint64_t revision = layer.treeRevision();
     bool contentAnimates = layer.treeContentHasRunningAnimations(now_);
-    drewAnimation_ = drewAnimation_ || contentAnimates;
     if (entry.image.isNull() || entry.revision != revision || contentAnimates) {
-        entry.box = snapped(treeBox(layer), scale);
+        entry.box = snappedOut(layerTreeBox(layer, now_), scale);
         entry.image = rasterize(layer, entry.box, scale);
         entry.revision = revision;
     }
@@ -293,6 +274,11 @@ void Compositor::drawFaded(QPainter& painter, double alpha, CGRect box,
                        .toAlignedRect()
                        .adjusted(-1, -1, 1, 1)
                        .intersected(QRect(QPoint(0, 0), surfacePixels));
+    if (painter.hasClipping()) {
+        // A frame that repaints only a part of the surface shows none of the rest.
+        QRectF clip = painter.worldTransform().mapRect(painter.clipBoundingRect());
+        pixels &= QRectF(clip.topLeft() * ratio, clip.size() * ratio).toAlignedRect();
+    }
     if (pixels.isEmpty()) {
         return;
     }
@@ -330,33 +316,11 @@ QImage& Compositor::scratchImage(std::size_t depth, QSize pixels, double ratio) 
 CGRect Compositor::viewTreeBox(const NSView& view) const {
     CGRect box = view.bounds();
     if (const std::shared_ptr<CALayer>& layer = view.layer()) {
-        box = CGRectUnion(box, treeBox(*layer));
+        box = CGRectUnion(box, layerTreeBox(*layer, now_));
     }
     for (const std::shared_ptr<NSView>& subview : view.subviews()) {
-        NSPoint shownOrigin =
-            asPoint(subview->presentationValue("frameOrigin", now_), subview->frame().origin);
-        CGAffineTransform placed = CGAffineTransformConcat(
-            subview->transformToSuperview(),
-            CGAffineTransformMakeTranslation(shownOrigin.x - subview->frame().origin.x,
-                                             shownOrigin.y - subview->frame().origin.y));
-        box = CGRectUnion(box, CGRectApplyAffineTransform(viewTreeBox(*subview), placed));
-    }
-    return box;
-}
-
-CGRect Compositor::treeBox(const CALayer& layer) const {
-    CGRect box = asRect(layer.presentationValue("bounds", now_), layer.bounds());
-    if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&layer)) {
-        PathElements path = pathElementsOf(shape->path());
-        if (!path.empty()) {
-            double reach = asNumber(shape->presentationValue("lineWidth", now_), shape->lineWidth()) + 1;
-            box = CGRectUnion(box, CGRectInset(pathBoundingBox(path), -reach, -reach));
-        }
-    }
-    for (const std::shared_ptr<CALayer>& sublayer : layer.sublayers()) {
-        CGRect inner =
-            CGRectApplyAffineTransform(treeBox(*sublayer), sublayer->presentedTransformToSuperlayer(now_));
-        box = CGRectUnion(box, inner);
+        box = CGRectUnion(box, CGRectApplyAffineTransform(viewTreeBox(*subview),
+                                                          shownTransformToSuperview(*subview, now_)));
     }
     return box;
 }

@@ -32,9 +32,6 @@ public:
 
     const RasterCache& rasterCache() const { return rasterCache_; }
     const ViewPictures& viewPictures() const { return viewPictures_; }
-    // Whether the last render drew a view or layer with a running animation: what is on screen
-    // still moves, and frames must go on.
-    bool drewAnimation() const { return drewAnimation_; }
 
 private:
     struct Surface {
@@ -59,8 +56,6 @@ private:
     void drawFaded(QPainter& painter, double alpha, CGRect box, const std::function<void(QPainter&)>& draw);
     // The surface-sized picture a fade at that nesting depth draws into, kept from frame to frame.
     QImage& scratchImage(std::size_t depth, QSize pixels, double ratio);
-    // What the layer and its sublayers cover, in its own coordinates.
-    CGRect treeBox(const CALayer& layer) const;
     // What the view, its layer and its subviews cover, in its own coordinates.
     CGRect viewTreeBox(const NSView& view) const;
 
@@ -70,7 +65,6 @@ private:
     ViewPictures viewPictures_;
     std::vector<QImage> scratch_;
     std::size_t fadeDepth_ = 0;
-    bool drewAnimation_ = false;
 };
 
 } // namespace zkv::qt

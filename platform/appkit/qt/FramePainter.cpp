@@ -49,22 +49,46 @@ void runOnRasterPool(const std::function<void()>& work) {
     }
 }
 
+// Device pixels as whole points, rounded out.
+QRegion inPoints(const QRegion& pixels, double pixelRatio) {
+    QRegion points;
+    for (const QRect& rect : pixels) {
+        points +=
+            QRectF(QPointF(rect.topLeft()) / pixelRatio, QSizeF(rect.size()) / pixelRatio).toAlignedRect();
+    }
+    return points;
+}
+
 } // namespace
 
 const QImage& FramePainter::paint(NSWindow* window, QSizeF size, double pixelRatio, CFTimeInterval now) {
     zkv::dispatch::assertMainThread();
     QSize pixels(static_cast<int>(std::ceil(size.width() * pixelRatio)),
                  static_cast<int>(std::ceil(size.height() * pixelRatio)));
+    bool whole = wholeFrameDue_ || frame_.size() != pixels || frame_.devicePixelRatio() != pixelRatio ||
+                 pixelRatio != std::floor(pixelRatio);
     if (frame_.size() != pixels) {
         frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     }
     frame_.setDevicePixelRatio(pixelRatio);
-    runOnRasterPool([&] { paintFrame(window, size, pixelRatio, now); });
+    QRegion damage =
+        damage_.note(window != nullptr ? window->contentView().get() : nullptr, size, pixelRatio, now);
+    changed_ = whole ? QRegion(QRectF(QPointF(0, 0), size).toAlignedRect()) : inPoints(damage, pixelRatio);
+    if (changed_.isEmpty()) {
+        return frame_;
+    }
+    wholeFrameDue_ = true;
+    runOnRasterPool([&] { paintFrame(window, size, pixelRatio, now, whole); });
+    wholeFrameDue_ = false;
     return frame_;
 }
 
-void FramePainter::paintFrame(NSWindow* window, QSizeF size, double pixelRatio, CFTimeInterval now) {
+void FramePainter::paintFrame(NSWindow* window, QSizeF size, double pixelRatio, CFTimeInterval now,
+                              bool whole) {
     QPainter painter(&frame_);
+    if (!whole) {
+        painter.setClipRegion(changed_);
+    }
     painter.fillRect(QRectF(QPointF(0, 0), size), kDesktop);
     if (window != nullptr) {
         compositor_.renderWindow(painter, *window, size, pixelRatio, now);

@@ -1,0 +1,60 @@
+// What changed between two frames of a window. Each frame it notes every view and layer that
+// shows: where its own drawing lands on the surface, how opaque it shows, what it draws (its
+// revision) and its place among its siblings. The damage is the old and new place of each one
+// that came, went, moved, faded, was redrawn or animates.
+#pragma once
+
+#include "platform/appkit/NSView.h"
+#include "platform/quartzcore/CALayer.h"
+
+#include <QRegion>
+#include <QTransform>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace zkv::qt {
+
+class FrameDamage final {
+public:
+    // Notes the tree of `root` as shown at `now` on a surface of `size` points at `pixelRatio`
+    // device pixels a point (none without a root), and returns the device pixels that may show
+    // differently from the previous note.
+    QRegion note(NSView* root, QSizeF size, double pixelRatio, CFTimeInterval now);
+    // Whether the last note met a running animation in a view or layer that is not hidden (one
+    // fading in from nothing counts): what is shown still moves, and frames must go on.
+    bool showsAnimation() const { return showsAnimation_; }
+
+private:
+    struct Shown {
+        std::weak_ptr<const NSObject> object; // tells a new object at a freed one's address
+        QRect pixels;                         // what its own drawing may reach
+        QTransform toDevice;
+        double opacity = 1;
+        std::uint64_t revision = 0;
+        std::uint64_t layerRevision = 0; // a view's backing layer's
+        const void* parent = nullptr;
+        std::size_t index = 0;
+        bool animates = false;
+    };
+
+    // The transform maps the parent's coordinates to the device; `opacity` is what the ancestors
+    // leave; `index` is the place among the parent's subviews or sublayers.
+    void noteView(const NSView& view, const QTransform& toSuperview, double opacity, const void* parent,
+                  std::size_t index);
+    void noteLayer(const CALayer& layer, const QTransform& toSuperlayer, double opacity, const void* parent,
+                   std::size_t index);
+    // Its own drawing's box on the device, rounded out with a margin for antialiasing and smoothing.
+    QRect devicePixels(CGRect box, const QTransform& toDevice) const;
+    void add(const NSObject& object, Shown shown);
+    static bool sameObject(const Shown& a, const Shown& b);
+    static bool looksTheSame(const Shown& a, const Shown& b);
+
+    CFTimeInterval now_ = 0;
+    bool showsAnimation_ = false;
+    QRect surface_;
+    std::unordered_map<const void*, Shown> previous_;
+    std::unordered_map<const void*, Shown> current_;
+};
+
+} // namespace zkv::qt
