@@ -1,8 +1,14 @@
 #include "platform/appkit/qt/FrameDamage.h"
 
+#include "platform/appkit/PathGeometry.h"
 #include "platform/appkit/qt/Placement.h"
+#include "platform/appkit/qt/QtImages.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace zkv::qt {
 
@@ -10,6 +16,81 @@ namespace {
 
 // Device pixels around a drawing's box that antialiased edges and smoothed pictures reach.
 constexpr int kMarginPixels = 2;
+
+const std::vector<QRect> kNoTiles;
+
+QRectF asQRect(CGRect box) {
+    return QRectF(box.origin.x, box.origin.y, box.size.width, box.size.height);
+}
+
+// Halves of a cubic curve (de Casteljau).
+using Cubic = std::array<CGPoint, 4>;
+std::pair<Cubic, Cubic> halves(const Cubic& c) {
+    auto mid = [](CGPoint a, CGPoint b) {
+        return CGPointMake((a.x + b.x) / 2, (a.y + b.y) / 2);
+    };
+    CGPoint ab = mid(c[0], c[1]), bc = mid(c[1], c[2]), cd = mid(c[2], c[3]);
+    CGPoint abc = mid(ab, bc), bcd = mid(bc, cd), middle = mid(abc, bcd);
+    return {Cubic{c[0], ab, abc, middle}, Cubic{middle, bcd, cd, c[3]}};
+}
+
+QRectF hull(std::initializer_list<CGPoint> points) {
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    for (CGPoint p : points) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    return QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+}
+
+// Boxes along a stroked path, each grown by `reach`: a curve lies inside its control points'
+// box, and each curve is cut in eight so a ring gives a ring of small boxes, not its whole square.
+std::vector<QRectF> strokeBoxes(const PathElements& path, double reach) {
+    constexpr int kCuts = 3; // 2^3 pieces a curve
+    std::vector<QRectF> boxes;
+    CGPoint start = CGPointZero;
+    CGPoint current = CGPointZero;
+    auto add = [&](QRectF box) {
+        boxes.push_back(box.adjusted(-reach, -reach, reach, reach));
+    };
+    for (const PathElement& element : path) {
+        switch (element.kind) {
+        case PathElementKind::moveTo:
+            start = current = element.points[0];
+            add(hull({current}));
+            break;
+        case PathElementKind::lineTo:
+            add(hull({current, element.points[0]}));
+            current = element.points[0];
+            break;
+        case PathElementKind::curveTo: {
+            std::vector<Cubic> pieces{
+                Cubic{current, element.points[0], element.points[1], element.points[2]}};
+            for (int cut = 0; cut < kCuts; ++cut) {
+                std::vector<Cubic> finer;
+                for (const Cubic& piece : pieces) {
+                    auto [first, second] = halves(piece);
+                    finer.push_back(first);
+                    finer.push_back(second);
+                }
+                pieces.swap(finer);
+            }
+            for (const Cubic& piece : pieces) {
+                add(hull({piece[0], piece[1], piece[2], piece[3]}));
+            }
+            current = element.points[2];
+            break;
+        }
+        case PathElementKind::close:
+            add(hull({current, start}));
+            current = start;
+            break;
+        }
+    }
+    return boxes;
+}
 
 } // namespace
 
@@ -66,8 +147,8 @@ void FrameDamage::noteView(const NSView& view, const QTransform& toSuperview, do
         box = CGRectUnion(box, ownDrawingBox(*layer, now_));
     }
     add(view,
-        Shown{view.weak_from_this(), devicePixels(box, toDevice), toDevice, opacity, view.displayRevision(),
-              layer != nullptr ? layer->revision() : 0, parent, index, animates});
+        Shown{view.weak_from_this(), devicePixels(asQRect(box), toDevice), toDevice, opacity,
+              view.displayRevision(), layer != nullptr ? layer->revision() : 0, parent, index, animates});
     if (layer != nullptr) {
         for (std::size_t i = 0; i < layer->sublayers().size(); ++i) {
             noteLayer(*layer->sublayers()[i], toDevice, opacity, layer, i);
@@ -96,26 +177,70 @@ void FrameDamage::noteLayer(const CALayer& layer, const QTransform& toSuperlayer
         double scale = layer.rasterizationScale() > 0 ? layer.rasterizationScale() : 1;
         bool contentAnimates = layer.treeContentHasRunningAnimations(now_);
         showsAnimation_ = showsAnimation_ || contentAnimates;
-        add(layer, Shown{layer.weak_from_this(),
-                         devicePixels(snappedOut(layerTreeBox(layer, now_), scale), toDevice), toDevice,
-                         opacity, layer.treeRevision(), 0, parent, index, animates || contentAnimates});
+        add(layer,
+            Shown{layer.weak_from_this(),
+                  devicePixels(asQRect(snappedOut(layerTreeBox(layer, now_), scale)), toDevice), toDevice,
+                  opacity, layer.treeRevision(), 0, parent, index, animates || contentAnimates});
         return;
     }
-    add(layer, Shown{layer.weak_from_this(), devicePixels(ownDrawingBox(layer, now_), toDevice), toDevice,
-                     opacity, layer.revision(), 0, parent, index, animates});
+    add(layer, Shown{layer.weak_from_this(), layerPixels(layer, toDevice), toDevice, opacity,
+                     layer.revision(), 0, parent, index, animates});
     for (std::size_t i = 0; i < layer.sublayers().size(); ++i) {
         noteLayer(*layer.sublayers()[i], toDevice, opacity, &layer, i);
     }
 }
 
-QRect FrameDamage::devicePixels(CGRect box, const QTransform& toDevice) const {
-    if (CGRectIsEmpty(box)) {
+QRect FrameDamage::devicePixels(QRectF box, const QTransform& toDevice) const {
+    if (box.isEmpty()) {
         return QRect();
     }
-    QRectF onDevice = toDevice.mapRect(QRectF(box.origin.x, box.origin.y, box.size.width, box.size.height));
-    return onDevice.toAlignedRect()
+    return toDevice.mapRect(box)
+        .toAlignedRect()
         .adjusted(-kMarginPixels, -kMarginPixels, kMarginPixels, kMarginPixels)
         .intersected(surface_);
+}
+
+QRegion FrameDamage::layerPixels(const CALayer& layer, const QTransform& toDevice) const {
+    CGImageRef picture = layer.contents();
+    const std::vector<QRect>& tiles =
+        picture != nullptr ? QtImages::shared().visibleTileRectsOf(picture) : kNoTiles;
+    if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&layer)) {
+        return shapePixels(*shape, toDevice);
+    }
+    if (tiles.empty() || fillsBounds(layer, now_)) {
+        return devicePixels(asQRect(ownDrawingBox(layer, now_)), toDevice);
+    }
+    // The picture fills the bounds, its top row at their greatest y.
+    CGRect bounds = asRect(layer.presentationValue("bounds", now_), layer.bounds());
+    QTransform toBounds =
+        QTransform::fromScale(bounds.size.width / static_cast<double>(CGImageGetWidth(picture)),
+                              -bounds.size.height / static_cast<double>(CGImageGetHeight(picture))) *
+        QTransform::fromTranslate(bounds.origin.x, CGRectGetMaxY(bounds));
+    QTransform tileToDevice = toBounds * toDevice;
+    QRegion pixels;
+    for (const QRect& tile : tiles) {
+        pixels += devicePixels(QRectF(tile), tileToDevice);
+    }
+    return pixels;
+}
+
+QRegion FrameDamage::shapePixels(const CAShapeLayer& shape, const QTransform& toDevice) const {
+    PathElements path = pathElementsOf(shape.path());
+    bool filled = asColor(shape.presentationValue("fillColor", now_)).alpha > 0;
+    if (path.empty() || filled || fillsBounds(shape, now_) || shape.contents() != nullptr) {
+        return devicePixels(asQRect(ownDrawingBox(shape, now_)), toDevice);
+    }
+    double width = asNumber(shape.presentationValue("lineWidth", now_), shape.lineWidth());
+    if (asColor(shape.presentationValue("strokeColor", now_)).alpha <= 0 || width <= 0) {
+        return QRegion();
+    }
+    double start = asNumber(shape.presentationValue("strokeStart", now_), shape.strokeStart());
+    double end = asNumber(shape.presentationValue("strokeEnd", now_), shape.strokeEnd());
+    QRegion pixels;
+    for (const QRectF& box : strokeBoxes(trimPath(path, start, end), width + 1)) {
+        pixels += devicePixels(box, toDevice);
+    }
+    return pixels;
 }
 
 void FrameDamage::add(const NSObject& object, Shown shown) {

@@ -6,6 +6,7 @@
 
 #include "platform/appkit/NSView.h"
 #include "platform/quartzcore/CALayer.h"
+#include "platform/quartzcore/CAShapeLayer.h"
 
 #include <QRegion>
 #include <QTransform>
@@ -28,7 +29,7 @@ public:
 private:
     struct Shown {
         std::weak_ptr<const NSObject> object; // tells a new object at a freed one's address
-        QRect pixels;                         // what its own drawing may reach
+        QRegion pixels;                       // what its own drawing may reach
         QTransform toDevice;
         double opacity = 1;
         std::uint64_t revision = 0;
@@ -45,7 +46,12 @@ private:
     void noteLayer(const CALayer& layer, const QTransform& toSuperlayer, double opacity, const void* parent,
                    std::size_t index);
     // Its own drawing's box on the device, rounded out with a margin for antialiasing and smoothing.
-    QRect devicePixels(CGRect box, const QTransform& toDevice) const;
+    QRect devicePixels(QRectF box, const QTransform& toDevice) const;
+    // Where the layer itself draws on the device: only the tiles of its picture that show, where
+    // the picture is all it draws (a thin ring turning changes nothing inside it).
+    QRegion layerPixels(const CALayer& layer, const QTransform& toDevice) const;
+    // A shape that only strokes its path: boxes along the part of the path it strokes.
+    QRegion shapePixels(const CAShapeLayer& shape, const QTransform& toDevice) const;
     void add(const NSObject& object, Shown shown);
     static bool sameObject(const Shown& a, const Shown& b);
     static bool looksTheSame(const Shown& a, const Shown& b);

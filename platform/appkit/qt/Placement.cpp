@@ -18,9 +18,13 @@ CGAffineTransform shownTransformToSuperview(const NSView& view, CFTimeInterval n
                                                                     shownOrigin.y - view.frame().origin.y));
 }
 
+bool fillsBounds(const CALayer& layer, CFTimeInterval now) {
+    return asColor(layer.presentationValue("backgroundColor", now)).alpha > 0;
+}
+
 CGRect ownDrawingBox(const CALayer& layer, CFTimeInterval now) {
     CGRect box = CGRectZero;
-    if (asColor(layer.presentationValue("backgroundColor", now)).alpha > 0 || layer.contents() != nullptr) {
+    if (fillsBounds(layer, now) || layer.contents() != nullptr) {
         box = asRect(layer.presentationValue("bounds", now), layer.bounds());
     }
     if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&layer)) {

@@ -14,6 +14,9 @@ QTransform qtTransform(const CGAffineTransform& t);
 // Maps the view's own coordinates to its superview's, with its frame's origin as shown at `now`.
 CGAffineTransform shownTransformToSuperview(const NSView& view, CFTimeInterval now);
 
+// Whether the layer fills its bounds with a background colour at `now`.
+bool fillsBounds(const CALayer& layer, CFTimeInterval now);
+
 // Where the layer itself draws, in its own coordinates: its bounds where it fills them (a
 // background or contents) and, for a shape layer, its path with the stroke's width and a point
 // for antialiasing; an empty box when it draws nothing.
