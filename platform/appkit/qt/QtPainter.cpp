@@ -229,17 +229,14 @@ void QtPainter::drawImage(CGImageRef image, CGRect destination, CGRect source,
         painter_.translate(0, to.top() + to.bottom());
         painter_.scale(1, -1);
     }
-    if (painter_.deviceTransform().type() > QTransform::TxScale && !painter_.hasClipping()) {
+    if (painter_.deviceTransform().type() > QTransform::TxScale) {
         // Turned or sheared, every pixel it covers is a smoothed sample: a sparse picture (a
-        // ring, an arrow) is drawn only where it shows, which changes no pixel. A painter that
-        // clips already (a frame repainting only its damage, which holds those tiles) is not
-        // clipped again: intersecting the tiles' outline with its clip costs more than it spares.
+        // ring, an arrow) is drawn only where it shows, which changes no pixel.
         const QPainterPath& visible = QtImages::shared().visibleTilesOf(image);
         if (!visible.isEmpty()) {
-            QTransform fromToTo =
-                QTransform::fromTranslate(-from.left(), -from.top()) *
-                QTransform::fromScale(to.width() / from.width(), to.height() / from.height()) *
-                QTransform::fromTranslate(to.left(), to.top());
+            QTransform fromToTo = QTransform::fromTranslate(-from.left(), -from.top()) *
+                                  QTransform::fromScale(to.width() / from.width(), to.height() / from.height()) *
+                                  QTransform::fromTranslate(to.left(), to.top());
             painter_.setClipPath(fromToTo.map(visible), Qt::IntersectClip);
         }
     }
