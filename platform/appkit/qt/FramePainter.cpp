@@ -49,14 +49,13 @@ void runOnRasterPool(const std::function<void()>& work) {
     }
 }
 
-// Device pixels as whole points, rounded out.
+// The box around the device pixels, as whole points rounded out. One rectangle: the raster
+// engine clips to it directly, where a region of many small boxes (a turning ring's) makes each
+// drawing, and the turned picture's own clip to its tiles above all, cost more than it spares.
 QRegion inPoints(const QRegion& pixels, double pixelRatio) {
-    QRegion points;
-    for (const QRect& rect : pixels) {
-        points +=
-            QRectF(QPointF(rect.topLeft()) / pixelRatio, QSizeF(rect.size()) / pixelRatio).toAlignedRect();
-    }
-    return points;
+    QRect box = pixels.boundingRect();
+    return QRegion(
+        QRectF(QPointF(box.topLeft()) / pixelRatio, QSizeF(box.size()) / pixelRatio).toAlignedRect());
 }
 
 } // namespace
