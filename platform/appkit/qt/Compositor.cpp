@@ -226,9 +226,10 @@ void Compositor::drawRasterized(QPainter& painter, CALayer& layer) {
     if (entry.image.isNull() || entry.revision != revision || contentAnimates) {
         entry.box = snappedOut(layerTreeBox(layer, now_), scale);
         entry.image = rasterize(layer, entry.box, scale);
+        entry.transparent = isTransparent(entry.image);
         entry.revision = revision;
     }
-    if (entry.image.isNull()) {
+    if (entry.image.isNull() || entry.transparent) {
         return;
     }
     const CGRect& box = entry.box;

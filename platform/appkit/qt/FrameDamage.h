@@ -1,5 +1,5 @@
 // What changed between two frames of a window. Each frame it notes every view and layer that
-// shows: where its own drawing lands on the surface, how opaque it shows, what it draws (its
+// shows: the box where its own drawing lands on the surface, how opaque it shows, what it draws (its
 // revision) and its place among its siblings. The damage is the old and new place of each one
 // that came, went, moved, faded, was redrawn or animates.
 #pragma once
@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <QTransform>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -19,8 +20,8 @@ namespace zkv::qt {
 class FrameDamage final {
 public:
     // Notes the tree of `root` as shown at `now` on a surface of `size` points at `pixelRatio`
-    // device pixels a point (none without a root), and returns the device pixels that may show
-    // differently from the previous note.
+    // device pixels a point (none without a root), and returns the box of device pixels that may
+    // show differently from the previous note.
     QRegion note(NSView* root, QSizeF size, double pixelRatio, CFTimeInterval now);
     // Whether the last note met a running animation in a view or layer that is not hidden (one
     // fading in from nothing counts): what is shown still moves, and frames must go on.
@@ -29,7 +30,7 @@ public:
 private:
     struct Shown {
         std::weak_ptr<const NSObject> object; // tells a new object at a freed one's address
-        QRegion pixels;                       // what its own drawing may reach
+        QRect pixels;                         // what its own drawing may reach
         QTransform toDevice;
         double opacity = 1;
         std::uint64_t revision = 0;
@@ -47,13 +48,17 @@ private:
                    std::size_t index);
     // Its own drawing's box on the device, rounded out with a margin for antialiasing and smoothing.
     QRect devicePixels(QRectF box, const QTransform& toDevice) const;
-    // Where the layer itself draws on the device: only the tiles of its picture that show, where
-    // the picture is all it draws (a thin ring turning changes nothing inside it).
-    QRegion layerPixels(const CALayer& layer, const QTransform& toDevice) const;
-    // A shape that only strokes its path: boxes along the part of the path it strokes.
-    QRegion shapePixels(const CAShapeLayer& shape, const QTransform& toDevice) const;
-    void add(const NSObject& object, Shown shown);
+    // Where the layer itself draws on the device: the box of the tiles of its picture that show,
+    // where the picture is all it draws.
+    QRect layerPixels(const CALayer& layer, const QTransform& toDevice) const;
+    // A shape that only strokes its path: the box of the part of the path it strokes.
+    QRect shapePixels(const CAShapeLayer& shape, const QTransform& toDevice) const;
+    // Notes it, with the pixels of the previous note where what they depend on is unchanged, else
+    // those `pixels` works out.
+    void add(const NSObject& object, Shown shown, const std::function<QRect()>& pixels);
     static bool sameObject(const Shown& a, const Shown& b);
+    // Same place on the device, same revision, neither animating: it draws the same pixels.
+    static bool sameDrawing(const Shown& a, const Shown& b);
     static bool looksTheSame(const Shown& a, const Shown& b);
 
     CFTimeInterval now_ = 0;

@@ -121,11 +121,14 @@ void HostWindow::paintEvent(QPaintEvent* event) {
     const QImage& frame = framePainter_.frame();
     double ratio = frame.devicePixelRatio();
     QPainter painter(this);
+    // The picture is opaque: a copy, not a blend.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& rect : event->region()) {
         painter.drawImage(QRectF(rect), frame,
                           QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio));
     }
     if (isFrameless()) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         paintTitleButtons(painter);
     }
 }

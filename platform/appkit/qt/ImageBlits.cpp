@@ -1,5 +1,6 @@
 #include "platform/appkit/qt/ImageBlits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -44,6 +45,16 @@ void clearPixels(QImage& image, QRect area) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
         std::memset(image.scanLine(y) + static_cast<std::size_t>(area.left()) * 4, 0, rowBytes);
     }
+}
+
+bool isTransparent(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(row, row + image.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; })) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace zkv::qt

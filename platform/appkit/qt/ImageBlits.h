@@ -20,4 +20,7 @@ bool onWholePixels(const QRectF& rect);
 // painted on while this runs.
 void clearPixels(QImage& image, QRect area);
 
+// Whether no pixel of `image` (premultiplied ARGB32) shows: drawing it changes nothing.
+bool isTransparent(const QImage& image);
+
 } // namespace zkv::qt
