@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zkv::qt {
 
@@ -54,14 +55,35 @@ QImage Compositor::renderWindowToImage(NSWindow& window, double pixelRatio, CFTi
     return image;
 }
 
+void Compositor::setResumePoint(const void* object, bool skipBefore, std::function<void()> reached) {
+    resumeAt_ = object;
+    skipping_ = object != nullptr && skipBefore;
+    reached_ = std::move(reached);
+}
+
+void Compositor::arriveAt(const void* object) {
+    if (object != resumeAt_ || resumeAt_ == nullptr) {
+        return;
+    }
+    resumeAt_ = nullptr;
+    skipping_ = false;
+    if (std::function<void()> reached = std::exchange(reached_, nullptr)) {
+        reached();
+    }
+}
+
 void Compositor::drawView(QPainter& painter, NSView& view) {
     double alpha = view.presentedAlpha(now_);
     if (view.isHidden() || alpha <= 0) {
         return;
     }
+    arriveAt(&view);
     painter.save();
     painter.setTransform(qtTransform(shownTransformToSuperview(view, now_)), true);
-    if (alpha < 1 && hasChildren(view)) {
+    if (skipping_) {
+        // Already on the surface; only what lies on the way to the resume point is walked.
+        drawViewContent(painter, view);
+    } else if (alpha < 1 && hasChildren(view)) {
         drawFaded(painter, alpha, viewTreeBox(view), [&](QPainter& faded) { drawViewContent(faded, view); });
     } else {
         painter.setOpacity(painter.opacity() * alpha);
@@ -75,9 +97,13 @@ void Compositor::drawViewContent(QPainter& painter, NSView& view) {
     if (layer) {
         layer->markPresented();
         painter.setOpacity(painter.opacity() * layer->presentedOpacity(now_));
-        drawLayerOwnContent(painter, *layer);
+        if (!skipping_) {
+            drawLayerOwnContent(painter, *layer);
+        }
     }
-    drawViewRect(painter, view);
+    if (!skipping_) {
+        drawViewRect(painter, view);
+    }
     if (layer) {
         for (const std::shared_ptr<CALayer>& sublayer : std::vector(layer->sublayers())) {
             drawLayer(painter, *sublayer);
@@ -147,9 +173,14 @@ void Compositor::drawLayer(QPainter& painter, CALayer& layer) {
         return;
     }
     layer.markPresented();
+    arriveAt(&layer);
     painter.save();
     painter.setTransform(qtTransform(layer.presentedTransformToSuperlayer(now_)), true);
-    if (layer.shouldRasterize()) {
+    if (skipping_) {
+        if (!layer.shouldRasterize()) {
+            drawLayerTree(painter, layer);
+        }
+    } else if (layer.shouldRasterize()) {
         painter.setOpacity(painter.opacity() * opacity);
         drawRasterized(painter, layer);
     } else if (opacity < 1 && !layer.sublayers().empty()) {
@@ -163,7 +194,9 @@ void Compositor::drawLayer(QPainter& painter, CALayer& layer) {
 }
 
 void Compositor::drawLayerTree(QPainter& painter, CALayer& layer) {
-    drawLayerOwnContent(painter, layer);
+    if (!skipping_) {
+        drawLayerOwnContent(painter, layer);
+    }
     for (const std::shared_ptr<CALayer>& sublayer : std::vector(layer.sublayers())) {
         drawLayer(painter, *sublayer);
     }

@@ -30,6 +30,13 @@ public:
     // The window as an image of its content size at that pixel ratio.
     QImage renderWindowToImage(NSWindow& window, double pixelRatio, CFTimeInterval now);
 
+    // For the next render: when it comes to `object` (a view or layer), it calls `reached`; with
+    // `skipBefore` it draws nothing before that (the surface already holds it). `skipBefore`
+    // needs an object drawn on the surface itself, under no fade.
+    void setResumePoint(const void* object, bool skipBefore, std::function<void()> reached);
+    // Whether the last render came to its resume point.
+    bool reachedResumePoint() const { return resumeAt_ == nullptr; }
+
     const RasterCache& rasterCache() const { return rasterCache_; }
     const ViewPictures& viewPictures() const { return viewPictures_; }
 
@@ -39,6 +46,8 @@ private:
         double pixelRatio = 1;
     };
 
+    // Ends the skipping at the resume point.
+    void arriveAt(const void* object);
     void drawView(QPainter& painter, NSView& view);
     void drawViewContent(QPainter& painter, NSView& view);
     // What the view draws, from its kept picture where it can be shown pixel for pixel.
@@ -65,6 +74,9 @@ private:
     ViewPictures viewPictures_;
     std::vector<QImage> scratch_;
     std::size_t fadeDepth_ = 0;
+    const void* resumeAt_ = nullptr;
+    bool skipping_ = false;
+    std::function<void()> reached_;
 };
 
 } // namespace zkv::qt

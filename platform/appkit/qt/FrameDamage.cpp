@@ -4,6 +4,7 @@
 #include "platform/appkit/qt/Placement.h"
 #include "platform/appkit/qt/QtImages.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -17,6 +18,14 @@ constexpr int kMarginPixels = 2;
 
 const std::vector<QRect> kNoTiles;
 
+// The most the transform stretches a length: the largest singular value of its linear part.
+double largestStretch(const QTransform& t) {
+    double a = t.m11(), b = t.m12(), c = t.m21(), d = t.m22();
+    double sum = (a * a + b * b + c * c + d * d) / 2;
+    double det = a * d - b * c;
+    return std::sqrt(sum + std::sqrt(std::max(0.0, sum * sum - det * det)));
+}
+
 QRectF asQRect(CGRect box) {
     return QRectF(box.origin.x, box.origin.y, box.size.width, box.size.height);
 }
@@ -29,6 +38,9 @@ QRegion FrameDamage::note(NSView* root, QSizeF size, double pixelRatio, CFTimeIn
                      static_cast<int>(std::ceil(size.height() * pixelRatio)));
     current_.clear();
     showsAnimation_ = false;
+    const void* firstBefore = firstAnimating_;
+    std::size_t firstOrderBefore = firstAnimatingOrder_;
+    firstAnimating_ = nullptr;
     if (root != nullptr) {
         // Points with y up from the bottom left, as the compositor draws them.
         QTransform toDevice =
@@ -51,6 +63,10 @@ QRegion FrameDamage::note(NSView* root, QSizeF size, double pixelRatio, CFTimeIn
             damage |= shown.pixels;
         }
     }
+    steadyBelow_ = firstAnimating_ != nullptr && firstAnimatingUnfaded_ && firstAnimating_ == firstBefore &&
+                           firstAnimatingOrder_ == firstOrderBefore && steadyBeforeFirstAnimating()
+                       ? firstAnimating_
+                       : nullptr;
     previous_.swap(current_);
     return QRegion(damage & surface_);
 }
@@ -68,6 +84,7 @@ void FrameDamage::noteView(const NSView& view, const QTransform& toSuperview, do
         return;
     }
     QTransform toDevice = qtTransform(shownTransformToSuperview(view, now_)) * toSuperview;
+    double above = opacity;
     opacity *= alpha;
     const CALayer* layer = view.layer().get();
     if (layer != nullptr) {
@@ -82,7 +99,7 @@ void FrameDamage::noteView(const NSView& view, const QTransform& toSuperview, do
                 parent,
                 index,
                 animates};
-    add(view, std::move(shown), [&] {
+    add(view, std::move(shown), above, [&] {
         CGRect box = view.bounds();
         if (layer != nullptr) {
             box = CGRectUnion(box, ownDrawingBox(*layer, now_));
@@ -111,6 +128,7 @@ void FrameDamage::noteLayer(const CALayer& layer, const QTransform& toSuperlayer
         return;
     }
     QTransform toDevice = qtTransform(layer.presentedTransformToSuperlayer(now_)) * toSuperlayer;
+    double above = opacity;
     opacity *= shownOpacity;
     if (layer.shouldRasterize()) {
         // Drawn as one bitmap of its whole tree, kept while the tree does not change.
@@ -120,13 +138,14 @@ void FrameDamage::noteLayer(const CALayer& layer, const QTransform& toSuperlayer
         add(layer,
             Shown{layer.weak_from_this(), QRect(), toDevice, opacity, layer.treeRevision(), 0, parent, index,
                   animates || contentAnimates},
+            above,
             [&] { return devicePixels(asQRect(snappedOut(layerTreeBox(layer, now_), scale)), toDevice); });
         return;
     }
     add(layer,
         Shown{layer.weak_from_this(), QRect(), toDevice, opacity, layer.revision(), 0, parent, index,
               animates},
-        [&] { return layerPixels(layer, toDevice); });
+        above, [&] { return layerPixels(layer, toDevice); });
     for (std::size_t i = 0; i < layer.sublayers().size(); ++i) {
         noteLayer(*layer.sublayers()[i], toDevice, opacity, &layer, i);
     }
@@ -162,7 +181,23 @@ QRect FrameDamage::layerPixels(const CALayer& layer, const QTransform& toDevice)
     for (const QRect& tile : tiles) {
         shown |= tile;
     }
-    return devicePixels(QRectF(shown), toBounds * toDevice);
+    QTransform tileToDevice = toBounds * toDevice;
+    if (tileToDevice.type() <= QTransform::TxScale) {
+        return devicePixels(QRectF(shown), tileToDevice);
+    }
+    // Turned: the box of the disc about the picture's centre that holds its tiles, the same at
+    // every angle, so a turning picture repaints one box frame after frame.
+    QPointF centre =
+        QRectF(QPointF(0, 0), QSizeF(CGImageGetWidth(picture), CGImageGetHeight(picture))).center();
+    double radius = 0;
+    for (QPointF corner : {shown.topLeft(), shown.topRight() + QPoint(1, 0),
+                           shown.bottomLeft() + QPoint(0, 1), shown.bottomRight() + QPoint(1, 1)}) {
+        radius = std::max(radius, std::hypot(corner.x() - centre.x(), corner.y() - centre.y()));
+    }
+    radius *= largestStretch(tileToDevice);
+    QPointF onDevice = tileToDevice.map(centre);
+    return devicePixels(QRectF(onDevice - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)),
+                        QTransform());
 }
 
 QRect FrameDamage::shapePixels(const CAShapeLayer& shape, const QTransform& toDevice) const {
@@ -186,7 +221,8 @@ QRect FrameDamage::shapePixels(const CAShapeLayer& shape, const QTransform& toDe
     return devicePixels(asQRect(CGRectInset(box, -reach, -reach)), toDevice);
 }
 
-void FrameDamage::add(const NSObject& object, Shown shown, const std::function<QRect()>& pixels) {
+void FrameDamage::add(const NSObject& object, Shown shown, double above,
+                      const std::function<QRect()>& pixels) {
     // Where it shows is worked out again only when something it depends on changed.
     auto before = previous_.find(&object);
     if (before != previous_.end() && sameObject(before->second, shown) &&
@@ -195,7 +231,31 @@ void FrameDamage::add(const NSObject& object, Shown shown, const std::function<Q
     } else {
         shown.pixels = pixels();
     }
+    shown.order = current_.size();
+    if (shown.animates && firstAnimating_ == nullptr) {
+        firstAnimating_ = &object;
+        firstAnimatingOrder_ = shown.order;
+        // Under a fade it is drawn into the fade's own picture, not the frame.
+        firstAnimatingUnfaded_ = above == 1;
+    }
     current_.insert_or_assign(&object, std::move(shown));
+}
+
+bool FrameDamage::steadyBeforeFirstAnimating() const {
+    if (current_.size() != previous_.size()) {
+        return false;
+    }
+    for (const auto& [key, shown] : current_) {
+        auto before = previous_.find(key);
+        if (before == previous_.end() || !sameObject(before->second, shown)) {
+            return false;
+        }
+        if (shown.order < firstAnimatingOrder_ &&
+            (before->second.order != shown.order || !looksTheSame(before->second, shown))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool FrameDamage::sameObject(const Shown& a, const Shown& b) {

@@ -26,6 +26,10 @@ public:
     // Whether the last note met a running animation in a view or layer that is not hidden (one
     // fading in from nothing counts): what is shown still moves, and frames must go on.
     bool showsAnimation() const { return showsAnimation_; }
+    // The first view or layer in the order of drawing that animates, where nothing drawn before
+    // it changed since the previous note and no fade lies over it: what is drawn below it shows
+    // as it did, so a frame may start from a copy of that. None otherwise.
+    const void* steadyBelow() const { return steadyBelow_; }
 
 private:
     struct Shown {
@@ -38,6 +42,7 @@ private:
         const void* parent = nullptr;
         std::size_t index = 0;
         bool animates = false;
+        std::size_t order = 0; // in the order of drawing
     };
 
     // The transform maps the parent's coordinates to the device; `opacity` is what the ancestors
@@ -55,7 +60,10 @@ private:
     QRect shapePixels(const CAShapeLayer& shape, const QTransform& toDevice) const;
     // Notes it, with the pixels of the previous note where what they depend on is unchanged, else
     // those `pixels` works out.
-    void add(const NSObject& object, Shown shown, const std::function<QRect()>& pixels);
+    // `above` is the opacity its ancestors leave it.
+    void add(const NSObject& object, Shown shown, double above, const std::function<QRect()>& pixels);
+    // Whether nothing drawn before the first that animates changed since the previous note.
+    bool steadyBeforeFirstAnimating() const;
     static bool sameObject(const Shown& a, const Shown& b);
     // Same place on the device, same revision, neither animating: it draws the same pixels.
     static bool sameDrawing(const Shown& a, const Shown& b);
@@ -63,6 +71,10 @@ private:
 
     CFTimeInterval now_ = 0;
     bool showsAnimation_ = false;
+    const void* firstAnimating_ = nullptr;
+    std::size_t firstAnimatingOrder_ = 0;
+    bool firstAnimatingUnfaded_ = false;
+    const void* steadyBelow_ = nullptr;
     QRect surface_;
     std::unordered_map<const void*, Shown> previous_;
     std::unordered_map<const void*, Shown> current_;

@@ -1,5 +1,6 @@
 #include "platform/appkit/qt/FramePainter.h"
 
+#include "platform/appkit/qt/ImageBlits.h"
 #include "platform/dispatch/dispatch.h"
 
 #include <QPainter>
@@ -76,19 +77,46 @@ const QImage& FramePainter::paint(NSWindow* window, QSizeF size, double pixelRat
     if (changed_.isEmpty()) {
         return frame_;
     }
+    QRect box =
+        QRect(changed_.boundingRect().topLeft() * pixelRatio, changed_.boundingRect().size() * pixelRatio) &
+        frame_.rect();
+    const void* resume = whole ? nullptr : damage_.steadyBelow();
+    bool fromUnderlay = resume != nullptr && underlay_.below == resume && underlay_.box == box;
+    if (fromUnderlay) {
+        copyPixels(underlay_.pixels, frame_, box.topLeft());
+        compositor_.setResumePoint(resume, true, nullptr);
+    } else if (resume != nullptr) {
+        underlay_ = Underlay{};
+        compositor_.setResumePoint(resume, false, [this, resume, box] {
+            underlay_ = Underlay{frame_.copy(box), box, resume};
+        });
+    } else {
+        underlay_ = Underlay{};
+        compositor_.setResumePoint(nullptr, false, nullptr);
+    }
     wholeFrameDue_ = true;
-    runOnRasterPool([&] { paintFrame(window, size, pixelRatio, now, whole); });
+    runOnRasterPool([&] { paintFrame(window, size, pixelRatio, now, whole, fromUnderlay); });
+    if (!compositor_.reachedResumePoint()) {
+        // What was drawn is not what was noted: start again from nothing.
+        underlay_ = Underlay{};
+        compositor_.setResumePoint(nullptr, false, nullptr);
+        if (fromUnderlay) {
+            runOnRasterPool([&] { paintFrame(window, size, pixelRatio, now, false, false); });
+        }
+    }
     wholeFrameDue_ = false;
     return frame_;
 }
 
 void FramePainter::paintFrame(NSWindow* window, QSizeF size, double pixelRatio, CFTimeInterval now,
-                              bool whole) {
+                              bool whole, bool fromUnderlay) {
     QPainter painter(&frame_);
     if (!whole) {
         painter.setClipRegion(changed_);
     }
-    painter.fillRect(QRectF(QPointF(0, 0), size), kDesktop);
+    if (!fromUnderlay) {
+        painter.fillRect(QRectF(QPointF(0, 0), size), kDesktop);
+    }
     if (window != nullptr) {
         compositor_.renderWindow(painter, *window, size, pixelRatio, now);
     }

@@ -38,12 +38,24 @@ public:
     const Compositor& compositor() const { return compositor_; }
 
 private:
-    void paintFrame(NSWindow* window, QSizeF size, double pixelRatio, CFTimeInterval now, bool whole);
+    // `fromUnderlay`: the frame already holds what is drawn below the resume point.
+    void paintFrame(NSWindow* window, QSizeF size, double pixelRatio, CFTimeInterval now, bool whole,
+                    bool fromUnderlay);
+
+    // What a partial frame showed below the first thing that animates (`FrameDamage::steadyBelow`),
+    // in its box of device pixels: while nothing below changes, the next frame of the same box
+    // starts from a copy of it and draws only from there on.
+    struct Underlay {
+        QImage pixels;
+        QRect box;
+        const void* below = nullptr;
+    };
 
     Compositor compositor_;
     FrameDamage damage_;
     QImage frame_;
     QRegion changed_;
+    Underlay underlay_;
     // Until a frame has been painted through, the picture holds nothing to keep.
     bool wholeFrameDue_ = true;
 };

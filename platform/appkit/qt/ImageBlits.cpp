@@ -47,6 +47,14 @@ void clearPixels(QImage& image, QRect area) {
     }
 }
 
+void copyPixels(const QImage& from, QImage& to, QPoint at) {
+    std::size_t rowBytes = static_cast<std::size_t>(from.width()) * 4;
+    for (int y = 0; y < from.height(); ++y) {
+        std::memcpy(to.scanLine(at.y() + y) + static_cast<std::size_t>(at.x()) * 4, from.constScanLine(y),
+                    rowBytes);
+    }
+}
+
 bool isTransparent(const QImage& image) {
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));

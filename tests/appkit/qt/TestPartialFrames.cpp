@@ -11,6 +11,7 @@
 #include "platform/quartzcore/AnimationScheduler.h"
 #include "platform/quartzcore/CABase.h"
 #include "platform/quartzcore/CABasicAnimation.h"
+#include "platform/quartzcore/CATransaction.h"
 #include "tests/appkit/qt/QtTestSupport.h"
 
 #include <functional>
@@ -93,6 +94,28 @@ void growTheArc(Stage& stage) {
     stage.scene.arc->setStrokeEnd(1);
 }
 
+// A small square below the turning loop, inside its square, recoloured now and then: frames
+// that start from what was drawn below the loop must not keep the old colour. The arc stands
+// still, so every frame repaints the same box, the loop's.
+void putASquareUnderTheLoop(Stage& stage) {
+    stage.scene.arc->removeAllAnimations();
+    auto square = CALayer::layer();
+    square->setFrame(CGRectMake(200, 250, 50, 50));
+    square->setBackgroundColor(NSColor::redColor()->CGColor());
+    stage.scene.loop->superlayer()->insertSublayerAtIndex(square, 0);
+}
+
+void recolourTheSquare(Stage& stage, int frame) {
+    if (frame == 4 || frame == 6) {
+        CALayer& square = *stage.scene.loop->superlayer()->sublayers()[0];
+        // At once: a square that animated would count as moving itself.
+        CATransaction::begin();
+        CATransaction::setDisableActions(true);
+        square.setBackgroundColor((frame == 4 ? NSColor::blueColor() : NSColor::greenColor())->CGColor());
+        CATransaction::commit();
+    }
+}
+
 std::vector<Case> cases() {
     return {
         {"the loop turning", [](Stage&) {},
@@ -115,6 +138,7 @@ std::vector<Case> cases() {
                  stage.scene.arc->removeFromSuperlayer();
              }
          }},
+        {"a square under the loop recoloured", putASquareUnderTheLoop, recolourTheSquare},
         {"the progress arc growing", growTheArc,
          [](Stage&, int) {
          }},
