@@ -10,12 +10,12 @@
 // A subclass makes itself with construct and adds its sublayers in didInit (see NSObject.h).
 #pragma once
 
-#include "platform/quartzcore/AnimationSet.h"
-#include "platform/quartzcore/CATransform3D.h"
 #include "platform/cg/CGColor.h"
 #include "platform/cg/CGImage.h"
 #include "platform/foundation/NSObject.h"
 #include "platform/imageio/NSImage.h"
+#include "platform/quartzcore/AnimationSet.h"
+#include "platform/quartzcore/CATransform3D.h"
 
 #include <cstdint>
 #include <memory>
@@ -91,7 +91,9 @@ public:
     // The same, leaving out this layer's own place, turn and opacity: what a bitmap of the
     // layer's tree holds changes only while this is true.
     bool treeContentHasRunningAnimations(CFTimeInterval now) const;
-    // A stamp that grows with every change of this layer or any layer below it.
+    // A stamp that grows with every change of this layer.
+    std::uint64_t revision() const { return revision_; }
+    // The same for this layer or any layer below it.
     std::uint64_t treeRevision() const;
 
     // The window layer marks a layer once it has drawn it: from then on a change outside any

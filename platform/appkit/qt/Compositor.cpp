@@ -3,31 +3,19 @@
 #include "platform/appkit/NSGraphicsContext.h"
 #include "platform/appkit/PathGeometry.h"
 #include "platform/appkit/qt/ImageBlits.h"
+#include "platform/appkit/qt/Placement.h"
 #include "platform/appkit/qt/QtPainter.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zkv::qt {
 
 namespace {
 
-QTransform qtTransform(const CGAffineTransform& t) {
-    return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty);
-}
-
 bool hasChildren(const NSView& view) {
     return !view.subviews().empty() || (view.layer() && !view.layer()->sublayers().empty());
-}
-
-// Snaps the box outwards to whole pixels of the raster, so a bitmap drawn at the same scale
-// lands on pixel boundaries.
-CGRect snapped(CGRect box, double scale) {
-    double minX = std::floor(CGRectGetMinX(box) * scale) / scale;
-    double minY = std::floor(CGRectGetMinY(box) * scale) / scale;
-    double maxX = std::ceil(CGRectGetMaxX(box) * scale) / scale;
-    double maxY = std::ceil(CGRectGetMaxY(box) * scale) / scale;
-    return CGRectMake(minX, minY, maxX - minX, maxY - minY);
 }
 
 } // namespace
@@ -43,7 +31,6 @@ void Compositor::renderView(QPainter& painter, NSView& view, QSizeF size, double
                             CFTimeInterval now) {
     surface_ = Surface{size, pixelRatio};
     now_ = now;
-    drewAnimation_ = false;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -68,18 +55,35 @@ QImage Compositor::renderWindowToImage(NSWindow& window, double pixelRatio, CFTi
     return image;
 }
 
+void Compositor::setResumePoint(const void* object, bool skipBefore, std::function<void()> reached) {
+    resumeAt_ = object;
+    skipping_ = object != nullptr && skipBefore;
+    reached_ = std::move(reached);
+}
+
+void Compositor::arriveAt(const void* object) {
+    if (object != resumeAt_ || resumeAt_ == nullptr) {
+        return;
+    }
+    resumeAt_ = nullptr;
+    skipping_ = false;
+    if (std::function<void()> reached = std::exchange(reached_, nullptr)) {
+        reached();
+    }
+}
+
 void Compositor::drawView(QPainter& painter, NSView& view) {
-    // Before the visibility checks: a fade from nothing is still a running animation.
-    drewAnimation_ = drewAnimation_ || view.hasRunningAnimations(now_);
     double alpha = view.presentedAlpha(now_);
     if (view.isHidden() || alpha <= 0) {
         return;
     }
+    arriveAt(&view);
     painter.save();
-    NSPoint shownOrigin = asPoint(view.presentationValue("frameOrigin", now_), view.frame().origin);
-    painter.translate(shownOrigin.x - view.frame().origin.x, shownOrigin.y - view.frame().origin.y);
-    painter.setTransform(qtTransform(view.transformToSuperview()), true);
-    if (alpha < 1 && hasChildren(view)) {
+    painter.setTransform(qtTransform(shownTransformToSuperview(view, now_)), true);
+    if (skipping_) {
+        // Already on the surface; only what lies on the way to the resume point is walked.
+        drawViewContent(painter, view);
+    } else if (alpha < 1 && hasChildren(view)) {
         drawFaded(painter, alpha, viewTreeBox(view), [&](QPainter& faded) { drawViewContent(faded, view); });
     } else {
         painter.setOpacity(painter.opacity() * alpha);
@@ -93,9 +97,13 @@ void Compositor::drawViewContent(QPainter& painter, NSView& view) {
     if (layer) {
         layer->markPresented();
         painter.setOpacity(painter.opacity() * layer->presentedOpacity(now_));
-        drawLayerOwnContent(painter, *layer);
+        if (!skipping_) {
+            drawLayerOwnContent(painter, *layer);
+        }
     }
-    drawViewRect(painter, view);
+    if (!skipping_) {
+        drawViewRect(painter, view);
+    }
     if (layer) {
         for (const std::shared_ptr<CALayer>& sublayer : std::vector(layer->sublayers())) {
             drawLayer(painter, *sublayer);
@@ -170,19 +178,24 @@ bool Compositor::drawViewRectOn(QPainter& painter, NSView& view) {
 }
 
 void Compositor::drawLayer(QPainter& painter, CALayer& layer) {
-    drewAnimation_ = drewAnimation_ || layer.hasRunningAnimations(now_);
     float opacity = layer.presentedOpacity(now_);
     if (layer.isHidden() || opacity <= 0) {
         return;
     }
     layer.markPresented();
+    arriveAt(&layer);
     painter.save();
     painter.setTransform(qtTransform(layer.presentedTransformToSuperlayer(now_)), true);
-    if (layer.shouldRasterize()) {
+    if (skipping_) {
+        if (!layer.shouldRasterize()) {
+            drawLayerTree(painter, layer);
+        }
+    } else if (layer.shouldRasterize()) {
         painter.setOpacity(painter.opacity() * opacity);
         drawRasterized(painter, layer);
     } else if (opacity < 1 && !layer.sublayers().empty()) {
-        drawFaded(painter, opacity, treeBox(layer), [&](QPainter& faded) { drawLayerTree(faded, layer); });
+        drawFaded(painter, opacity, layerTreeBox(layer, now_),
+                  [&](QPainter& faded) { drawLayerTree(faded, layer); });
     } else {
         painter.setOpacity(painter.opacity() * opacity);
         drawLayerTree(painter, layer);
@@ -191,7 +204,9 @@ void Compositor::drawLayer(QPainter& painter, CALayer& layer) {
 }
 
 void Compositor::drawLayerTree(QPainter& painter, CALayer& layer) {
-    drawLayerOwnContent(painter, layer);
+    if (!skipping_) {
+        drawLayerOwnContent(painter, layer);
+    }
     for (const std::shared_ptr<CALayer>& sublayer : std::vector(layer.sublayers())) {
         drawLayer(painter, *sublayer);
     }
@@ -251,13 +266,13 @@ void Compositor::drawRasterized(QPainter& painter, CALayer& layer) {
     RasterBitmap& entry = rasterCache_.entryFor(layer);
     std::uint64_t revision = layer.treeRevision();
     bool contentAnimates = layer.treeContentHasRunningAnimations(now_);
-    drewAnimation_ = drewAnimation_ || contentAnimates;
     if (entry.image.isNull() || entry.revision != revision || contentAnimates) {
-        entry.box = snapped(treeBox(layer), scale);
+        entry.box = snappedOut(layerTreeBox(layer, now_), scale);
         entry.image = rasterize(layer, entry.box, scale);
+        entry.transparent = isTransparent(entry.image);
         entry.revision = revision;
     }
-    if (entry.image.isNull()) {
+    if (entry.image.isNull() || entry.transparent) {
         return;
     }
     const CGRect& box = entry.box;
@@ -303,6 +318,11 @@ void Compositor::drawFaded(QPainter& painter, double alpha, CGRect box,
                        .toAlignedRect()
                        .adjusted(-1, -1, 1, 1)
                        .intersected(QRect(QPoint(0, 0), surfacePixels));
+    if (painter.hasClipping()) {
+        // A frame that repaints only a part of the surface shows none of the rest.
+        QRectF clip = painter.worldTransform().mapRect(painter.clipBoundingRect());
+        pixels &= QRectF(clip.topLeft() * ratio, clip.size() * ratio).toAlignedRect();
+    }
     if (pixels.isEmpty()) {
         return;
     }
@@ -340,33 +360,11 @@ QImage& Compositor::scratchImage(std::size_t depth, QSize pixels, double ratio) 
 CGRect Compositor::viewTreeBox(const NSView& view) const {
     CGRect box = view.bounds();
     if (const std::shared_ptr<CALayer>& layer = view.layer()) {
-        box = CGRectUnion(box, treeBox(*layer));
+        box = CGRectUnion(box, layerTreeBox(*layer, now_));
     }
     for (const std::shared_ptr<NSView>& subview : view.subviews()) {
-        NSPoint shownOrigin =
-            asPoint(subview->presentationValue("frameOrigin", now_), subview->frame().origin);
-        CGAffineTransform placed = CGAffineTransformConcat(
-            subview->transformToSuperview(),
-            CGAffineTransformMakeTranslation(shownOrigin.x - subview->frame().origin.x,
-                                             shownOrigin.y - subview->frame().origin.y));
-        box = CGRectUnion(box, CGRectApplyAffineTransform(viewTreeBox(*subview), placed));
-    }
-    return box;
-}
-
-CGRect Compositor::treeBox(const CALayer& layer) const {
-    CGRect box = asRect(layer.presentationValue("bounds", now_), layer.bounds());
-    if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&layer)) {
-        PathElements path = pathElementsOf(shape->path());
-        if (!path.empty()) {
-            double reach = asNumber(shape->presentationValue("lineWidth", now_), shape->lineWidth()) + 1;
-            box = CGRectUnion(box, CGRectInset(pathBoundingBox(path), -reach, -reach));
-        }
-    }
-    for (const std::shared_ptr<CALayer>& sublayer : layer.sublayers()) {
-        CGRect inner =
-            CGRectApplyAffineTransform(treeBox(*sublayer), sublayer->presentedTransformToSuperlayer(now_));
-        box = CGRectUnion(box, inner);
+        box = CGRectUnion(box, CGRectApplyAffineTransform(viewTreeBox(*subview),
+                                                          shownTransformToSuperview(*subview, now_)));
     }
     return box;
 }

@@ -30,11 +30,15 @@ public:
     // The window as an image of its content size at that pixel ratio.
     QImage renderWindowToImage(NSWindow& window, double pixelRatio, CFTimeInterval now);
 
+    // For the next render: when it comes to `object` (a view or layer), it calls `reached`; with
+    // `skipBefore` it draws nothing before that (the surface already holds it). `skipBefore`
+    // needs an object drawn on the surface itself, under no fade.
+    void setResumePoint(const void* object, bool skipBefore, std::function<void()> reached);
+    // Whether the last render came to its resume point.
+    bool reachedResumePoint() const { return resumeAt_ == nullptr; }
+
     const RasterCache& rasterCache() const { return rasterCache_; }
     const ViewPictures& viewPictures() const { return viewPictures_; }
-    // Whether the last render drew a view or layer with a running animation: what is on screen
-    // still moves, and frames must go on.
-    bool drewAnimation() const { return drewAnimation_; }
 
 private:
     struct Surface {
@@ -42,6 +46,8 @@ private:
         double pixelRatio = 1;
     };
 
+    // Ends the skipping at the resume point.
+    void arriveAt(const void* object);
     void drawView(QPainter& painter, NSView& view);
     void drawViewContent(QPainter& painter, NSView& view);
     // What the view draws, from its kept picture where it can be shown pixel for pixel.
@@ -59,8 +65,6 @@ private:
     void drawFaded(QPainter& painter, double alpha, CGRect box, const std::function<void(QPainter&)>& draw);
     // The surface-sized picture a fade at that nesting depth draws into, kept from frame to frame.
     QImage& scratchImage(std::size_t depth, QSize pixels, double ratio);
-    // What the layer and its sublayers cover, in its own coordinates.
-    CGRect treeBox(const CALayer& layer) const;
     // What the view, its layer and its subviews cover, in its own coordinates.
     CGRect viewTreeBox(const NSView& view) const;
 
@@ -70,7 +74,9 @@ private:
     ViewPictures viewPictures_;
     std::vector<QImage> scratch_;
     std::size_t fadeDepth_ = 0;
-    bool drewAnimation_ = false;
+    const void* resumeAt_ = nullptr;
+    bool skipping_ = false;
+    std::function<void()> reached_;
 };
 
 } // namespace zkv::qt

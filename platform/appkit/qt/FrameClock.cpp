@@ -1,8 +1,9 @@
 #include "platform/appkit/qt/FrameClock.h"
 
+#include "platform/appkit/qt/HostWindow.h"
 #include "platform/quartzcore/AnimationScheduler.h"
 
-#include <QWidget>
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace zkv::qt {
@@ -24,17 +25,25 @@ FrameClock::FrameClock() {
     QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
 }
 
-void FrameClock::addWindow(QWidget* window) {
+void FrameClock::addWindow(HostWindow* window) {
     windows_.push_back(window);
 }
 
-void FrameClock::removeWindow(QWidget* window) {
+void FrameClock::removeWindow(HostWindow* window) {
     std::erase(windows_, window);
 }
 
 void FrameClock::requestFrame() {
-    for (QWidget* window : windows_) {
-        window->update();
+    if (!refreshQueued_) {
+        refreshQueued_ = true;
+        // After the change that asked for it is complete, not half way through it.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this] {
+                refreshQueued_ = false;
+                refreshWindows();
+            },
+            Qt::QueuedConnection);
     }
     if (AnimationScheduler::shared().isBusy() && !timer_.isActive()) {
         // What was painted while stopped says nothing of what changed now.
@@ -51,15 +60,18 @@ void FrameClock::framePainted(bool animated) {
 
 void FrameClock::tick() {
     AnimationScheduler::shared().tick();
+    refreshWindows();
     bool needed = framesNeeded();
     painted_ = false;
     paintedAnimation_ = false;
     if (!needed) {
         timer_.stop();
-        return;
     }
-    for (QWidget* window : windows_) {
-        window->update();
+}
+
+void FrameClock::refreshWindows() {
+    for (HostWindow* window : windows_) {
+        window->refresh();
     }
 }
 
@@ -71,8 +83,8 @@ bool FrameClock::framesNeeded() const {
     if (!scheduler.isBusy()) {
         return false;
     }
-    bool anyShown =
-        std::any_of(windows_.begin(), windows_.end(), [](QWidget* window) { return window->isVisible(); });
+    bool anyShown = std::any_of(windows_.begin(), windows_.end(),
+                                [](const HostWindow* window) { return window->isVisible(); });
     // A shown window that has not painted since the last tick may still show the animation.
     return anyShown && (!painted_ || paintedAnimation_);
 }

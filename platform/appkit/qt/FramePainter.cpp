@@ -1,5 +1,6 @@
 #include "platform/appkit/qt/FramePainter.h"
 
+#include "platform/appkit/qt/ImageBlits.h"
 #include "platform/dispatch/dispatch.h"
 
 #include <QPainter>
@@ -49,23 +50,73 @@ void runOnRasterPool(const std::function<void()>& work) {
     }
 }
 
+// The box around the device pixels, as whole points rounded out. One rectangle: the raster
+// engine clips to it directly, where a region of many small boxes (a turning ring's) makes each
+// drawing, and the turned picture's own clip to its tiles above all, cost more than it spares.
+QRegion inPoints(const QRegion& pixels, double pixelRatio) {
+    QRect box = pixels.boundingRect();
+    return QRegion(
+        QRectF(QPointF(box.topLeft()) / pixelRatio, QSizeF(box.size()) / pixelRatio).toAlignedRect());
+}
+
 } // namespace
 
 const QImage& FramePainter::paint(NSWindow* window, QSizeF size, double pixelRatio, CFTimeInterval now) {
     zkv::dispatch::assertMainThread();
     QSize pixels(static_cast<int>(std::ceil(size.width() * pixelRatio)),
                  static_cast<int>(std::ceil(size.height() * pixelRatio)));
+    bool whole = wholeFrameDue_ || frame_.size() != pixels || frame_.devicePixelRatio() != pixelRatio ||
+                 pixelRatio != std::floor(pixelRatio);
     if (frame_.size() != pixels) {
         frame_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     }
     frame_.setDevicePixelRatio(pixelRatio);
-    runOnRasterPool([&] { paintFrame(window, size, pixelRatio, now); });
+    QRegion damage =
+        damage_.note(window != nullptr ? window->contentView().get() : nullptr, size, pixelRatio, now);
+    changed_ = whole ? QRegion(QRectF(QPointF(0, 0), size).toAlignedRect()) : inPoints(damage, pixelRatio);
+    if (changed_.isEmpty()) {
+        return frame_;
+    }
+    QRect box =
+        QRect(changed_.boundingRect().topLeft() * pixelRatio, changed_.boundingRect().size() * pixelRatio) &
+        frame_.rect();
+    const void* resume = whole ? nullptr : damage_.steadyBelow();
+    bool fromUnderlay = resume != nullptr && underlay_.below == resume && underlay_.box == box;
+    if (fromUnderlay) {
+        copyPixels(underlay_.pixels, frame_, box.topLeft());
+        compositor_.setResumePoint(resume, true, nullptr);
+    } else if (resume != nullptr) {
+        underlay_ = Underlay{};
+        compositor_.setResumePoint(resume, false, [this, resume, box] {
+            underlay_ = Underlay{frame_.copy(box), box, resume};
+        });
+    } else {
+        underlay_ = Underlay{};
+        compositor_.setResumePoint(nullptr, false, nullptr);
+    }
+    wholeFrameDue_ = true;
+    runOnRasterPool([&] { paintFrame(window, size, pixelRatio, now, whole, fromUnderlay); });
+    if (!compositor_.reachedResumePoint()) {
+        // What was drawn is not what was noted: start again from nothing.
+        underlay_ = Underlay{};
+        compositor_.setResumePoint(nullptr, false, nullptr);
+        if (fromUnderlay) {
+            runOnRasterPool([&] { paintFrame(window, size, pixelRatio, now, false, false); });
+        }
+    }
+    wholeFrameDue_ = false;
     return frame_;
 }
 
-void FramePainter::paintFrame(NSWindow* window, QSizeF size, double pixelRatio, CFTimeInterval now) {
+void FramePainter::paintFrame(NSWindow* window, QSizeF size, double pixelRatio, CFTimeInterval now,
+                              bool whole, bool fromUnderlay) {
     QPainter painter(&frame_);
-    painter.fillRect(QRectF(QPointF(0, 0), size), kDesktop);
+    if (!whole) {
+        painter.setClipRegion(changed_);
+    }
+    if (!fromUnderlay) {
+        painter.fillRect(QRectF(QPointF(0, 0), size), kDesktop);
+    }
     if (window != nullptr) {
         compositor_.renderWindow(painter, *window, size, pixelRatio, now);
     }

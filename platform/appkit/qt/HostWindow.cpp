@@ -1,9 +1,9 @@
 #include "platform/appkit/qt/HostWindow.h"
 
-#include "platform/quartzcore/CABase.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/qt/EventTranslator.h"
 #include "platform/appkit/qt/FrameClock.h"
+#include "platform/quartzcore/CABase.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace zkv::qt {
 
@@ -90,15 +91,46 @@ bool HostWindow::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void HostWindow::paintEvent(QPaintEvent*) {
+void HostWindow::refresh() {
+    if (!isVisible()) {
+        return;
+    }
+    paintFrame();
+    if (!framePainter_.changed().isEmpty()) {
+        framePending_ = true;
+        update(framePainter_.changed());
+    }
+}
+
+void HostWindow::paintFrame() {
     std::shared_ptr<NSWindow> window = window_.lock();
-    const QImage& frame = framePainter_.paint(window.get(), QSizeF(size()), devicePixelRatioF(), CACurrentMediaTime());
-    QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), frame);
+    framePainter_.paint(window.get(), QSizeF(size()), devicePixelRatioF(), CACurrentMediaTime());
     if (window) {
-        FrameClock::shared().framePainted(framePainter_.compositor().drewAnimation());
+        FrameClock::shared().framePainted(framePainter_.showsAnimation());
+    }
+}
+
+void HostWindow::paintEvent(QPaintEvent* event) {
+    // Asked by Qt itself (shown, uncovered, resized): the picture may be behind the model.
+    if (!std::exchange(framePending_, false)) {
+        paintFrame();
+        QRegion beyond = framePainter_.changed().subtracted(event->region());
+        if (!beyond.isEmpty()) {
+            framePending_ = true;
+            update(beyond);
+        }
+    }
+    const QImage& frame = framePainter_.frame();
+    double ratio = frame.devicePixelRatio();
+    QPainter painter(this);
+    // The picture is opaque: a copy, not a blend.
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& rect : event->region()) {
+        painter.drawImage(QRectF(rect), frame,
+                          QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio));
     }
     if (isFrameless()) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         paintTitleButtons(painter);
     }
 }

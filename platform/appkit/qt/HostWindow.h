@@ -27,6 +27,8 @@ public:
         deleteLater();
     }
 
+    // Paints what changed since the last frame and has that part copied to the screen.
+    void refresh();
     // What the window shows now, at its pixel ratio.
     QImage renderImage();
     bool isFrameless() const;
@@ -49,9 +51,13 @@ private:
     // The title-bar button under a point of the widget: 0 close, 1 minimise, 2 zoom, -1 none.
     static int titleButtonAt(QPointF point);
     void paintTitleButtons(QPainter& painter);
+    // Brings the frame painter's picture up to the window as shown now.
+    void paintFrame();
 
     std::weak_ptr<NSWindow> window_;
     FramePainter framePainter_;
+    // A refresh painted the frame that the coming paint event copies.
+    bool framePending_ = false;
 };
 
 } // namespace zkv::qt

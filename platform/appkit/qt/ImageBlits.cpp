@@ -1,5 +1,6 @@
 #include "platform/appkit/qt/ImageBlits.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -44,6 +45,24 @@ void clearPixels(QImage& image, QRect area) {
     for (int y = area.top(); y <= area.bottom(); ++y) {
         std::memset(image.scanLine(y) + static_cast<std::size_t>(area.left()) * 4, 0, rowBytes);
     }
+}
+
+void copyPixels(const QImage& from, QImage& to, QPoint at) {
+    std::size_t rowBytes = static_cast<std::size_t>(from.width()) * 4;
+    for (int y = 0; y < from.height(); ++y) {
+        std::memcpy(to.scanLine(at.y() + y) + static_cast<std::size_t>(at.x()) * 4, from.constScanLine(y),
+                    rowBytes);
+    }
+}
+
+bool isTransparent(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(row, row + image.width(), [](QRgb pixel) { return qAlpha(pixel) != 0; })) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace zkv::qt

@@ -2,6 +2,8 @@
 
 #include "platform/cg/ImagePixels.h"
 
+#include <utility>
+
 namespace zkv::qt {
 
 namespace {
@@ -30,29 +32,34 @@ bool tileHasVisiblePixel(const QImage& picture, QRect tile) {
     return false;
 }
 
-QPainterPath visibleTiles(const QImage& picture) {
+std::vector<QRect> visibleTiles(const QImage& picture) {
     constexpr int kTile = 16;
     constexpr int kSampleReach = 2;
-    QPainterPath tiles;
-    tiles.setFillRule(Qt::WindingFill);
-    int visible = 0;
+    std::vector<QRect> tiles;
     int all = 0;
     for (int y = 0; y < picture.height(); y += kTile) {
         for (int x = 0; x < picture.width(); x += kTile) {
             QRect tile = QRect(x, y, kTile, kTile) & picture.rect();
             ++all;
             if (tileHasVisiblePixel(picture, tile)) {
-                ++visible;
-                tiles.addRect(
-                    QRectF(tile.adjusted(-kSampleReach, -kSampleReach, kSampleReach, kSampleReach)));
+                tiles.push_back(tile.adjusted(-kSampleReach, -kSampleReach, kSampleReach, kSampleReach));
             }
         }
     }
     // Clipping to nearly the whole picture would cost more than it spares.
-    if (visible * 4 > all * 3) {
-        return QPainterPath();
+    if (tiles.size() * 4 > static_cast<std::size_t>(all) * 3) {
+        return {};
     }
-    return tiles.simplified();
+    return tiles;
+}
+
+QPainterPath pathOf(const std::vector<QRect>& tiles) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const QRect& tile : tiles) {
+        path.addRect(QRectF(tile));
+    }
+    return path.simplified();
 }
 
 } // namespace
@@ -70,13 +77,23 @@ QImage QtImages::imageOf(CGImageRef image) {
 }
 
 const QPainterPath& QtImages::visibleTilesOf(CGImageRef image) {
-    static const QPainterPath none;
+    return tilesOf(image).path;
+}
+
+const std::vector<QRect>& QtImages::visibleTileRectsOf(CGImageRef image) {
+    return tilesOf(image).rects;
+}
+
+const QtImages::VisibleTiles& QtImages::tilesOf(CGImageRef image) {
+    static const VisibleTiles none;
     if (image == nullptr) {
         return none;
     }
     Entry& entry = entryFor(image);
     if (!entry.visibleTiles) {
-        entry.visibleTiles = visibleTiles(entry.converted);
+        std::vector<QRect> rects = visibleTiles(entry.converted);
+        QPainterPath path = pathOf(rects);
+        entry.visibleTiles = VisibleTiles{std::move(rects), std::move(path)};
     }
     return *entry.visibleTiles;
 }

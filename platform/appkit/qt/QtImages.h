@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace zkv::qt {
 
@@ -31,21 +32,29 @@ public:
     // that is not transparent, grown by the two pixels a smoothed sample reaches. Empty when
     // those tiles cover most of the picture, or for null. Worked out when first asked.
     const QPainterPath& visibleTilesOf(CGImageRef image);
+    // The same tiles one by one, grown alike; empty where the path is.
+    const std::vector<QRect>& visibleTileRectsOf(CGImageRef image);
 
     std::size_t bytes() const { return bytes_; }
     std::size_t size() const { return entries_.size(); }
 
 private:
     using HeldImage = std::unique_ptr<CGImage, decltype(&CGImageRelease)>;
+    struct VisibleTiles {
+        std::vector<QRect> rects;
+        QPainterPath path;
+    };
     struct Entry {
         HeldImage image;
         QImage converted;
         std::size_t bytes = 0;
-        std::optional<QPainterPath> visibleTiles;
+        std::optional<VisibleTiles> visibleTiles;
     };
 
     // The image's entry, converted when missing, at the front.
     Entry& entryFor(CGImageRef image);
+    // Worked out on first use; none for null.
+    const VisibleTiles& tilesOf(CGImageRef image);
     void evictOverBudget();
 
     const std::size_t byteBudget_;

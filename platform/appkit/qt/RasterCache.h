@@ -13,8 +13,9 @@ namespace zkv::qt {
 
 struct RasterBitmap {
     std::uint64_t revision = 0;
-    CGRect box = CGRectZero; // in the layer's own coordinates
-    QImage image;            // null until first drawn
+    CGRect box = CGRectZero;  // in the layer's own coordinates
+    QImage image;             // null until first drawn
+    bool transparent = false; // nothing of it shows (a clear stroke): not drawn
 };
 
 using RasterCache = ObjectCache<CALayer, RasterBitmap>;

@@ -3,6 +3,7 @@
 #include "platform/quartzcore/CABasicAnimation.h"
 #include "tests/appkit/qt/QtTestSupport.h"
 
+#include <QPaintEvent>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -22,6 +23,10 @@ std::shared_ptr<CABasicAnimation> endlessTurn() {
 std::shared_ptr<CALayer> turningLayer() {
     auto layer = CALayer::layer();
     layer->setFrame(CGRectMake(10, 10, 40, 40));
+    // Something to show: a layer that draws nothing changes no pixel as it turns.
+    CGColorRef white = CGColorCreateGenericRGB(1, 1, 1, 1);
+    layer->setBackgroundColor(white);
+    CGColorRelease(white);
     layer->addAnimationForKey(endlessTurn(), "turn");
     return layer;
 }
@@ -29,10 +34,14 @@ std::shared_ptr<CALayer> turningLayer() {
 class PaintCounter final : public QObject {
 public:
     bool eventFilter(QObject*, QEvent* event) override {
-        count += event->type() == QEvent::Paint ? 1 : 0;
+        if (event->type() == QEvent::Paint) {
+            ++count;
+            copied += static_cast<QPaintEvent*>(event)->region();
+        }
         return false;
     }
     int count = 0;
+    QRegion copied; // what the paints copied to the screen, in the widget's points
 };
 
 bool stopsTicking() {
@@ -74,6 +83,35 @@ TEST_F(FrameClockTest, AnimatedLayerInAShownWindowKeepsFramesComingUntilItLeaves
     EXPECT_TRUE(stopsTicking());
     // Back in the window, it moves again.
     window->contentView()->layer()->addSublayer(turning);
+    EXPECT_TRUE(FrameClock::shared().isTicking());
+}
+
+TEST_F(FrameClockTest, OnlyTheTurningLayersPlaceIsCopiedToTheScreen) {
+    window->contentView()->layer()->addSublayer(turningLayer());
+    PaintCounter paints;
+    zkv::test::widgetOf(*window).installEventFilter(&paints);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count >= 5; }, 5000));
+    zkv::test::widgetOf(*window).removeEventFilter(&paints);
+    // The 40-point square at (10, 10) from the bottom left of the 100-point-high window, turned:
+    // at most 57 points across about its centre (30, 70 in the widget), with a margin.
+    EXPECT_TRUE(QRegion(QRect(0, 38, 64, 62)).contains(paints.copied.boundingRect()))
+        << paints.copied.boundingRect().x() << "," << paints.copied.boundingRect().y() << " "
+        << paints.copied.boundingRect().width() << "x" << paints.copied.boundingRect().height();
+}
+
+TEST_F(FrameClockTest, AHiddenTurningLayerStopsTheFrames) {
+    auto turning = turningLayer();
+    window->contentView()->layer()->addSublayer(turning);
+    ASSERT_TRUE(FrameClock::shared().isTicking());
+    turning->setHidden(true);
+    EXPECT_TRUE(stopsTicking());
+    PaintCounter paints;
+    zkv::test::widgetOf(*window).installEventFilter(&paints);
+    FrameClock::shared().requestFrame();
+    QTest::qWait(100);
+    zkv::test::widgetOf(*window).removeEventFilter(&paints);
+    EXPECT_EQ(paints.count, 0) << "nothing shown changed, nothing is copied";
+    turning->setHidden(false);
     EXPECT_TRUE(FrameClock::shared().isTicking());
 }
 
