@@ -1,6 +1,6 @@
 // Frames painted only where something changed show the same pixels as frames painted whole
 // from the same state, and a frame where nothing visible changed paints nothing.
-#include "examples/appkit_demo/DemoScene.h"
+#include "examples/scene/DemoScene.h"
 #include "platform/appkit/NSAnimationContext.h"
 #include "platform/appkit/NSColor.h"
 #include "platform/appkit/NSGraphics.h"
