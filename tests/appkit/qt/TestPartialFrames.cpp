@@ -111,7 +111,8 @@ void recolourTheSquare(Stage& stage, int frame) {
         // At once: a square that animated would count as moving itself.
         CATransaction::begin();
         CATransaction::setDisableActions(true);
-        square.setBackgroundColor((frame == 4 ? NSColor::blueColor() : NSColor::greenColor())->CGColor());
+        square.setBackgroundColor(
+            (frame == 4 ? NSColor::blueColor() : NSColor::colorWithRedGreenBlueAlpha(0, 1, 0, 1))->CGColor());
         CATransaction::commit();
     }
 }
