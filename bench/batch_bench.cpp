@@ -11,8 +11,8 @@
 // thumbnails that processing leaves there.
 // Per phase: wall time, photos/s, MP/s (the photos' full size in megapixels over the wall time) and
 // the peak resident memory reached in that phase.
-#include "Core/Classes/ApplicationClasses.h"
 #include "Core/Classes/ZKVRouter.h"
+#include "Core/Shell/ApplicationClasses.h"
 #include "Core/View/ZKVCircleViewController.h"
 #include "Core/View/ZKVThumbsViewController.h"
 #include "bench/CommandLine.h"

@@ -9,8 +9,8 @@
 // nothing. DIR is made when missing; without --out the files go into a temporary folder that is
 // removed at the end. Beside the encode step's time stands the processor time the process spent in it
 // (all its threads), which shows how many cores the encoder kept busy.
-#include "Core/View/HalfSizeRedraw.h"
-#include "Core/View/ImageWriter.h"
+#include "Core/Conversion/HalfSizeRedraw.h"
+#include "Core/Conversion/ImageWriter.h"
 #include "bench/CommandLine.h"
 #include "decoding/HEVCDecodedData.h"
 #include "decoding/convertToNSImage.h"

@@ -1,5 +1,5 @@
-#include "Core/View/HalfSizeRedraw.h"
-#include "Core/View/ImageWriter.h"
+#include "Core/Conversion/HalfSizeRedraw.h"
+#include "Core/Conversion/ImageWriter.h"
 #include "Core/View/ZKVCircleViewController.h"
 #include "decoding/HEVCDecodedData.h"
 #include "decoding/convertToNSImage.h"

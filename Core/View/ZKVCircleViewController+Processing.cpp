@@ -1,6 +1,6 @@
 #include "Core/Classes/FileHeaderTable.h"
 #include "Core/Classes/ZKVRouter.h"
-#include "Core/View/ImageWriter.h"
+#include "Core/Conversion/ImageWriter.h"
 #include "Core/View/ZKVCircleViewController.h"
 #include "Core/View/ZKVThumbsViewController.h"
 #include "decoding/HEVCDecodedData.h"

@@ -3,7 +3,7 @@
 #include "Core/Classes/FatalError.h"
 #include "Core/Classes/FileDialogs.h"
 #include "Core/Classes/ZKVRouter.h"
-#include "Core/View/ThumbnailFiles.h"
+#include "Core/Conversion/ThumbnailFiles.h"
 #include "Core/View/ZKVThumbsViewController.h"
 #include "platform/appkit/NSColor.h"
 #include "platform/appkit/NSWorkspace.h"

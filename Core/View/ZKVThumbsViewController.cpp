@@ -3,7 +3,7 @@
 #include "Core/Classes/LowerCased.h"
 #include "Core/Classes/QuartzPath.h"
 #include "Core/Classes/ZKVRouter.h"
-#include "Core/View/ThumbnailFiles.h"
+#include "Core/Conversion/ThumbnailFiles.h"
 #include "Core/View/ZKVCircleViewController.h"
 #include "Core/View/ZKVThumbsViewItem.h"
 #include "platform/appkit/NSBezierPath.h"

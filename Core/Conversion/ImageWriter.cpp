@@ -1,4 +1,4 @@
-#include "Core/View/ImageWriter.h"
+#include "Core/Conversion/ImageWriter.h"
 
 namespace zkv {
 
