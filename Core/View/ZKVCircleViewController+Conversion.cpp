@@ -1,5 +1,6 @@
 #include "Core/Conversion/ImageWriter.h"
 #include "Core/Conversion/OutputFiles.h"
+#include "Core/Conversion/OutputFormat.h"
 #include "Core/Conversion/OutputPicture.h"
 #include "Core/Conversion/ThrownReason.h"
 #include "Core/View/ZKVCircleViewController.h"
@@ -35,8 +36,7 @@ void ZKVCircleViewController::convertChunk(const std::vector<std::shared_ptr<NSU
                 reportNotConverted(record, picture.failure);
                 continue;
             }
-            const NSBitmapImageFileType type =
-                record.format() == "png" ? NSBitmapImageFileTypePNG : NSBitmapImageFileTypeJPEG;
+            const NSBitmapImageFileType type = zkv::fileTypeForFormat(record.format());
             std::shared_ptr<NSError> error;
             if (!zkv::saveImage(*picture.image, *outputs[i], NSDataWritingAtomic, type, &error)) {
                 reportNotConverted(record, error ? error->localizedDescription() : "it could not be written");
