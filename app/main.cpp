@@ -1,6 +1,6 @@
 // Registers the application's classes and hands the arguments to the run loop, which installs the
 // window system's services and loads the main interface file.
-#include "Core/Classes/ApplicationClasses.h"
+#include "Core/Shell/ApplicationClasses.h"
 #include "platform/appkit/qt/NSApplicationMain.h"
 
 int main(int argc, char* argv[]) {

@@ -11,8 +11,9 @@
 // thumbnails that processing leaves there.
 // Per phase: wall time, photos/s, MP/s (the photos' full size in megapixels over the wall time) and
 // the peak resident memory reached in that phase.
-#include "Core/Classes/ApplicationClasses.h"
 #include "Core/Classes/ZKVRouter.h"
+#include "Core/Conversion/OutputFormat.h"
+#include "Core/Shell/ApplicationClasses.h"
 #include "Core/View/ZKVCircleViewController.h"
 #include "Core/View/ZKVThumbsViewController.h"
 #include "bench/CommandLine.h"
@@ -51,9 +52,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     if (!photos || *photos < 0) {
         return std::nullopt;
     }
-    Options options{line->text("--format", "jpeg"), line->text("--out", ""),
+    Options options{line->text("--format", zkv::defaultOutputFormat), line->text("--out", ""),
                     static_cast<std::size_t>(*photos), line->files};
-    if ((options.format != "jpeg" && options.format != "png") || options.files.empty()) {
+    if (!zkv::isKnownOutputFormat(options.format) || options.files.empty()) {
         return std::nullopt;
     }
     if (options.photos == 0) {

@@ -1,21 +1,26 @@
-// heic_bench: converts HEIC photos the way the conversion pipeline does and times every step.
+// heic_bench: converts HEIC photos with the conversion pipeline's own steps and times every step.
 //
 //     heic_bench [--format jpeg|png] [--out DIR] [--repeat N] FILE...
 //
-// Each file, one after another: open (initWithPath), the steps of fromHEVCDecodedData one by one
-// (decode the tiles, compose, turn upright), the half-size redraw, encode and atomic write into DIR
-// under the file's name, "." and the format; each step timed inside the one pass, so the process does
+// Each file, one after another: open (openPhoto, then its share of the memory budget), the composer's
+// steps of wholePicture one by one (decode the tiles, compose, turn upright), the half-size redraw,
+// encode and atomic write (the image writer's two steps) into DIR under the name outputURLs gives it
+// (the file's name, "." and the format); each step timed inside the one pass, so the process does
 // the work of one conversion a run. A file that gives nothing is skipped with the step that gave
 // nothing. DIR is made when missing; without --out the files go into a temporary folder that is
 // removed at the end. Beside the encode step's time stands the processor time the process spent in it
 // (all its threads), which shows how many cores the encoder kept busy.
-#include "Core/View/HalfSizeRedraw.h"
-#include "Core/View/ImageWriter.h"
+#include "Core/Conversion/HalfSizeRedraw.h"
+#include "Core/Conversion/ImageWriter.h"
+#include "Core/Conversion/OutputFiles.h"
+#include "Core/Conversion/OutputFormat.h"
+#include "Core/Conversion/OutputPicture.h"
 #include "bench/CommandLine.h"
 #include "decoding/HEVCDecodedData.h"
 #include "decoding/convertToNSImage.h"
 #include "platform/foundation/NSTemporaryDirectory.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,9 +51,9 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     if (!repeat || *repeat < 1 || *repeat > 1000) {
         return std::nullopt;
     }
-    Options options{line->text("--format", "jpeg"), line->text("--out", ""), static_cast<int>(*repeat),
-                    line->files};
-    if ((options.format != "jpeg" && options.format != "png") || options.files.empty()) {
+    Options options{line->text("--format", zkv::defaultOutputFormat), line->text("--out", ""),
+                    static_cast<int>(*repeat), line->files};
+    if (!zkv::isKnownOutputFormat(options.format) || options.files.empty()) {
         return std::nullopt;
     }
     return options;
@@ -106,17 +111,30 @@ double processorSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-// fromHEVCDecodedData's steps one by one, then the redraw and saveImage's two steps.
-Conversion convertFile(const std::string& path, const std::filesystem::path& outDir,
-                       const std::string& format) {
+// The file's output in the folder, named as a conversion run of this one photo names it.
+std::shared_ptr<NSURL> outputURL(const std::string& path, const std::filesystem::path& outDir,
+                                 const std::string& format) {
+    auto record = std::make_shared<ZKVData>();
+    record->setFileName(std::filesystem::path(path).filename().string());
+    record->setFormat(format);
+    return zkv::outputURLs(*NSURL::fileURLWithPath(outDir.string()), {record}).front();
+}
+
+// The conversion's steps one by one: open and hold, wholePicture's steps, the redraw, then saveImage's
+// two steps.
+Conversion convertFile(const std::string& path, const NSURL& output, const std::string& format) {
     Conversion result;
     Stopwatch clock;
-    const auto data = HEVCDecodedData::initWithPath(path);
-    result.times.open = clock.lap();
+    std::string openFailure;
+    const auto data = zkv::openPhoto(path, openFailure);
     if (data == nullptr) {
         result.failure = "not a HEIC grid photo (open gave no decoder object)";
         return result;
     }
+    const std::atomic<bool> neverCancelled{false};
+    // Held until the file is written, as a conversion holds it.
+    const auto memory = zkv::holdWorkingMemory(*data, neverCancelled);
+    result.times.open = clock.lap();
     data->decodeImage();
     result.times.decode = clock.lap();
     if (data->count() == 0) {
@@ -134,20 +152,17 @@ Conversion convertFile(const std::string& path, const std::filesystem::path& out
     result.times.orient = clock.lap();
     result.megapixels = picture->size().width * picture->size().height / 1e6;
 
-    const auto output = zkv::redrawnAtHalfSize(*picture);
+    const auto redrawn = zkv::redrawnAtHalfSize(*picture);
     result.times.redraw = clock.lap();
-    const NSBitmapImageFileType type = format == "png" ? NSBitmapImageFileTypePNG : NSBitmapImageFileTypeJPEG;
     const double processorBefore = processorSeconds();
-    const auto bytes = zkv::encodedImage(*output, type);
+    const auto bytes = zkv::encodedImage(*redrawn, zkv::fileTypeForFormat(format));
     result.times.encode = clock.lap();
     result.times.encodeProcessor = processorSeconds() - processorBefore;
     if (bytes == nullptr) {
         result.failure = "not encoded";
         return result;
     }
-    const std::string name = std::filesystem::path(path).filename().string() + "." + format;
-    const auto url = NSURL::fileURLWithPath((outDir / name).string());
-    if (!bytes->writeToURLOptionsError(*url, NSDataWritingAtomic)) {
+    if (!zkv::writeEncodedImage(bytes, output, NSDataWritingAtomic)) {
         result.failure = "not written";
         return result;
     }
@@ -212,8 +227,9 @@ int main(int argc, char** argv) {
         double fileMegapixels = 0;
         int runs = 0;
         const char* failure = nullptr;
+        const std::shared_ptr<NSURL> output = outputURL(file, outDir, options->format);
         for (; runs < options->repeat && failure == nullptr; ++runs) {
-            const Conversion conversion = convertFile(file, outDir, options->format);
+            const Conversion conversion = convertFile(file, *output, options->format);
             failure = conversion.failure;
             fileTimes += conversion.times;
             fileMegapixels += conversion.megapixels;

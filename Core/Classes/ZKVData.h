@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class NSImage;
 
@@ -77,3 +78,6 @@ private:
     bool flagDelete_ = false;
     bool flagConvert_ = false;
 };
+
+// The records of one intake, in the order they were taken in.
+using ZKVDataList = std::vector<std::shared_ptr<ZKVData>>;

@@ -1,7 +1,7 @@
 #include "Core/View/ZKVBaseViewController.h"
 
 #include "Core/Classes/FatalError.h"
-#include "Core/View/ThumbnailFiles.h"
+#include "Core/Conversion/ThumbnailFiles.h"
 
 std::shared_ptr<ZKVBaseViewController> ZKVBaseViewController::initWithCoder(const std::shared_ptr<NSCoder>&) {
     zkv::fatalError("init(coder:) has not been implemented");

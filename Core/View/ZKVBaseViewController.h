@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-using ZKVDataList = std::vector<std::shared_ptr<ZKVData>>;
-
 class ZKVBaseViewController : public NSViewController {
 public:
     // Not supported: each stops the program.

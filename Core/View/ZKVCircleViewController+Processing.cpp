@@ -1,84 +1,11 @@
-#include "Core/Classes/FileHeaderTable.h"
 #include "Core/Classes/ZKVRouter.h"
-#include "Core/View/ImageWriter.h"
+#include "Core/Conversion/RecordProcessing.h"
 #include "Core/View/ZKVCircleViewController.h"
 #include "Core/View/ZKVThumbsViewController.h"
-#include "decoding/HEVCDecodedData.h"
-#include "decoding/convertToNSImage.h"
 #include "platform/appkit/NSColor.h"
-#include "platform/foundation/NSData.h"
-#include "platform/foundation/NSTemporaryDirectory.h"
-#include "platform/foundation/NSUUID.h"
 
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-bool isHEICGroup(FileFormat format) {
-    switch (format) {
-    case FileFormat::HEICFamily:
-    case FileFormat::HEIC_1:
-    case FileFormat::HEIC_2:
-    case FileFormat::HEICSeq_1:
-    case FileFormat::HEICSeq_2:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Writes the photo's thumbnail as JPEG to a new file in the temporary folder, named by a new UUID and
-// the record's format; the record names that file even when none is written. Whether one was.
-bool writeThumbnail(ZKVData& record, const std::string& path) {
-    std::shared_ptr<HEVCDecodedData> photo = HEVCDecodedData::initWithPath(path);
-    std::shared_ptr<NSURL> url = NSURL::fileURLWithPath(NSTemporaryDirectory())
-                                     ->URLByAppendingPathComponent(NSUUID::UUID()->UUIDString())
-                                     ->URLByAppendingPathExtension(record.format().value_or(""));
-    record.setThumb(url);
-    record.setHasImage(false);
-    if (photo == nullptr) {
-        return false;
-    }
-    std::shared_ptr<NSImage> thumb = convertToNSImage::thumb60x70FromHEVCDecodedData(photo);
-    if (thumb == nullptr) {
-        return false;
-    }
-    std::puts("Using Thumb!");
-    return zkv::saveImage(*thumb, *url, NSDataWritingAtomic, NSBitmapImageFileTypeJPEG);
-}
-
-// Reads and recognises the record's file and sets what it finds; whether the record counts.
-bool processRecord(ZKVData& record) {
-    const std::string path = record.filePath() ? record.filePath()->path() : std::string();
-    // The signatures need only the file's first bytes; a whole file of many gigabytes might not fit.
-    std::shared_ptr<NSData> head =
-        path.empty() ? nullptr : NSData::initWithFirstBytesOfFile(path, fileHeaderLength());
-    std::optional<FileFormat> format;
-    if (head != nullptr) {
-        format = detectFormat(*head);
-        if (isHEICGroup(*format)) {
-            return writeThumbnail(record, path);
-        }
-    }
-    record.setFormatIssue(true);
-    if (format) {
-        record.setOriginalFormat(std::string(rawValue(*format)));
-    }
-    record.setIsBroken(format != FileFormat::JPEG && format != FileFormat::PNG);
-    return true;
-}
-
-// A photo whose work failed half-way ends as an unreadable file does: broken, and counted.
-void markUnreadable(ZKVData& record) {
-    record.setThumb(nullptr);
-    record.setHasImage(std::nullopt);
-    record.setIsBroken(true);
-    record.setFormatIssue(true);
-    record.setOriginalFormat(std::nullopt);
-}
-
-} // namespace
 
 void ZKVCircleViewController::startProcessing(const ZKVDataList& records) {
     setLabels(ZKVCircleLabelSets::processing);
@@ -130,10 +57,10 @@ void ZKVCircleViewController::decodeChunk(const ZKVDataList& records, std::size_
         }
         bool counts = true;
         try {
-            counts = processRecord(*records[i]);
+            counts = zkv::processRecord(*records[i]);
         } catch (...) {
             // Out of memory, or any other failure of this photo's own: it fails alone, the others go on.
-            markUnreadable(*records[i]);
+            zkv::markUnreadable(*records[i]);
         }
         if (counts) {
             tickOnMainQueue();

@@ -3,7 +3,8 @@
 #include "Core/Classes/FatalError.h"
 #include "Core/Classes/FileDialogs.h"
 #include "Core/Classes/ZKVRouter.h"
-#include "Core/View/ThumbnailFiles.h"
+#include "Core/Conversion/OutputFormat.h"
+#include "Core/Conversion/ThumbnailFiles.h"
 #include "Core/View/ZKVThumbsViewController.h"
 #include "platform/appkit/NSColor.h"
 #include "platform/appkit/NSWorkspace.h"
@@ -121,7 +122,7 @@ void ZKVCircleViewController::takeIn(const std::vector<std::shared_ptr<NSURL>>& 
         record->setId(static_cast<std::int64_t>(i));
         record->setFileName(urls[i]->lastPathComponent());
         record->setFilePath(urls[i]);
-        record->setFormat("png");
+        record->setFormat(zkv::intakeFormat);
         imagesDataI_.push_back(record);
     }
     startProcessing(imagesDataI_);

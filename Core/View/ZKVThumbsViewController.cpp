@@ -1,9 +1,9 @@
 #include "Core/View/ZKVThumbsViewController.h"
 
-#include "Core/Classes/LowerCased.h"
 #include "Core/Classes/QuartzPath.h"
 #include "Core/Classes/ZKVRouter.h"
-#include "Core/View/ThumbnailFiles.h"
+#include "Core/Conversion/OutputFormat.h"
+#include "Core/Conversion/ThumbnailFiles.h"
 #include "Core/View/ZKVCircleViewController.h"
 #include "Core/View/ZKVThumbsViewItem.h"
 #include "platform/appkit/NSBezierPath.h"
@@ -239,7 +239,7 @@ void ZKVThumbsViewController::backBtnAction() {
 
 void ZKVThumbsViewController::convertBtnAction() {
     ZKVDataList records = imagesData().value_or(ZKVDataList{});
-    std::string format = zkv::lowerCased(formatSelection()->titleOfSelectedItem());
+    std::string format = zkv::formatOfTitle(formatSelection()->titleOfSelectedItem());
     for (const std::shared_ptr<ZKVData>& record : records) {
         record->setFormat(format);
     }

@@ -2,7 +2,7 @@
 // ground, and pixels read back in a control's own (flipped) points.
 #pragma once
 
-#include "Core/Classes/ApplicationClasses.h"
+#include "Core/Shell/ApplicationClasses.h"
 #include "platform/appkit/controls/NSPopUpButton.h"
 #include "platform/appkit/nib/NSNib.h"
 #include "platform/appkit/qt/Compositor.h"

@@ -9,7 +9,7 @@
 //     }
 #pragma once
 
-#include "Core/View/ImageWriter.h"
+#include "Core/Conversion/ImageWriter.h"
 #include "platform/appkit/NSColor.h"
 #include "platform/cg/ImagePixels.h"
 #include "platform/quartzcore/AnimatableValue.h"

@@ -11,8 +11,8 @@
 //     }
 #pragma once
 
-#include "Core/Classes/ApplicationClasses.h"
 #include "Core/Classes/ZKVRouter.h"
+#include "Core/Shell/ApplicationClasses.h"
 #include "Core/View/ZKVCircleViewController.h"
 #include "platform/appkit/NSApplication.h"
 #include "platform/appkit/controls/NSTextField.h"

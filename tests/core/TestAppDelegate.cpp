@@ -1,6 +1,6 @@
-#include "Core/Classes/AppDelegate.h"
-#include "Core/Classes/ApplicationClasses.h"
 #include "Core/Classes/ZKVRouter.h"
+#include "Core/Shell/AppDelegate.h"
+#include "Core/Shell/ApplicationClasses.h"
 #include "platform/appkit/events/NSMenu.h"
 #include "platform/appkit/qt/NSApplicationMain.h"
 #include "platform/vendorkit/VendorKit.h"

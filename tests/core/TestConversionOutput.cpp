@@ -3,8 +3,8 @@
 // steps had before they were made fast (zero-filled canvases, per-pixel turns and copies, one-pass JPEG).
 // The faster paths (pooled canvases, parallel turns, strip-encoded JPEG) must keep them; the JPEG bytes
 // may change, their decoded pixels may not.
-#include "Core/View/HalfSizeRedraw.h"
-#include "Core/View/ImageWriter.h"
+#include "Core/Conversion/HalfSizeRedraw.h"
+#include "Core/Conversion/ImageWriter.h"
 #include "decoding/convertToNSImage.h"
 #include "platform/cg/ImagePixels.h"
 #include "platform/imageio/JPEGCodec.h"

@@ -1,5 +1,5 @@
 // The conversion's half-size redraw: half the size in points, every pixel of the picture kept.
-#include "Core/View/HalfSizeRedraw.h"
+#include "Core/Conversion/HalfSizeRedraw.h"
 #include "platform/cg/ImagePixels.h"
 
 #include <gtest/gtest.h>

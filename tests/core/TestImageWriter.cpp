@@ -1,6 +1,6 @@
 // The image writer: JPEG and PNG files read back, replacing a file whole, writes that fail and leave
 // the old file, images with nothing to write; and the whole conversion of the phone photo by heic_bench.
-#include "Core/View/ImageWriter.h"
+#include "Core/Conversion/ImageWriter.h"
 #include "platform/cg/ImagePixels.h"
 
 #include <algorithm>

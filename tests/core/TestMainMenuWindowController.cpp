@@ -1,4 +1,4 @@
-#include "Core/Classes/MainMenuWindowController.h"
+#include "Core/Shell/MainMenuWindowController.h"
 #include "platform/appkit/NSVisualEffectView.h"
 #include "tests/core/ScreenTestSupport.h"
 

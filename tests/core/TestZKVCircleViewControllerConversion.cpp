@@ -1,7 +1,7 @@
 // The conversion run through the real conversion screen: output names, types and sizes, replaced files,
 // folders that cannot be written, photos that cannot be decoded, photos of one name from two folders,
 // cancel, the next run after "Ok", and the phone photo against its reference crops.
-#include "Core/View/HalfSizeRedraw.h"
+#include "Core/Conversion/HalfSizeRedraw.h"
 #include "Core/View/ZKVThumbsViewController.h"
 #include "decoding/convertToNSImage.h"
 #include "platform/foundation/MemoryBudget.h"

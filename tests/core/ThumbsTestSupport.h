@@ -8,7 +8,7 @@
 #pragma once
 
 #include "Core/Classes/FileHeaderTable.h"
-#include "Core/View/ImageWriter.h"
+#include "Core/Conversion/ImageWriter.h"
 #include "Core/View/ZKVThumbsViewController.h"
 #include "Core/View/ZKVThumbsViewItem.h"
 #include "decoding/HEVCDecodedData.h"

@@ -1,4 +1,4 @@
-#include "Core/View/HalfSizeRedraw.h"
+#include "Core/Conversion/HalfSizeRedraw.h"
 
 #include "platform/appkit/NSGraphics.h"
 

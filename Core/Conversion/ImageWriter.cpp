@@ -1,4 +1,4 @@
-#include "Core/View/ImageWriter.h"
+#include "Core/Conversion/ImageWriter.h"
 
 namespace zkv {
 
@@ -14,9 +14,8 @@ std::shared_ptr<NSData> encodedImage(const NSImage& image, NSBitmapImageFileType
     return rep->representationUsingTypeProperties(type, {});
 }
 
-bool saveImage(const NSImage& image, const NSURL& url, NSDataWritingOptions options,
-               NSBitmapImageFileType type, std::shared_ptr<NSError>* error) {
-    const std::shared_ptr<NSData> bytes = encodedImage(image, type);
+bool writeEncodedImage(const std::shared_ptr<NSData>& bytes, const NSURL& url, NSDataWritingOptions options,
+                       std::shared_ptr<NSError>* error) {
     if (bytes == nullptr) {
         if (error != nullptr) {
             *error = NSError::errorWithCode(0, "the picture could not be encoded");
@@ -24,6 +23,11 @@ bool saveImage(const NSImage& image, const NSURL& url, NSDataWritingOptions opti
         return false;
     }
     return bytes->writeToURLOptionsError(url, options, error);
+}
+
+bool saveImage(const NSImage& image, const NSURL& url, NSDataWritingOptions options,
+               NSBitmapImageFileType type, std::shared_ptr<NSError>* error) {
+    return writeEncodedImage(encodedImage(image, type), url, options, error);
 }
 
 bool saveJPEG(const NSImage& image, const NSURL& url, NSDataWritingOptions options) {

@@ -1,4 +1,4 @@
-#include "Core/View/ThumbnailFiles.h"
+#include "Core/Conversion/ThumbnailFiles.h"
 
 #include <filesystem>
 #include <system_error>

@@ -1,10 +1,10 @@
-#include "Core/Classes/ApplicationClasses.h"
+#include "Core/Shell/ApplicationClasses.h"
 
-#include "Core/Classes/AppDelegate.h"
-#include "Core/Classes/MainMenuWindowController.h"
 #include "Core/Classes/ZKVButtonCell.h"
 #include "Core/Classes/ZKVDropAreaNSView.h"
 #include "Core/Classes/ZKVPopUpButtonCell.h"
+#include "Core/Shell/AppDelegate.h"
+#include "Core/Shell/MainMenuWindowController.h"
 #include "Core/View/ZKVCircleViewController.h"
 #include "Core/View/ZKVThumbsViewController.h"
 #include "Core/View/ZKVThumbsViewItem.h"

@@ -1,4 +1,4 @@
-#include "Core/Classes/AppDelegate.h"
+#include "Core/Shell/AppDelegate.h"
 
 #include "Core/Classes/ZKVRouter.h"
 #include "Core/View/ZKVBaseViewController.h"

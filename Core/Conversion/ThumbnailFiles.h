@@ -3,7 +3,7 @@
 // not fill up run after run.
 #pragma once
 
-#include "Core/View/ZKVBaseViewController.h"
+#include "Core/Classes/ZKVData.h"
 
 namespace zkv {
 

@@ -22,6 +22,9 @@ std::shared_ptr<NSData> encodedImage(const NSImage& image, NSBitmapImageFileType
 // set to why (the system's reason for a failed write, such as "... : Permission denied").
 bool saveImage(const NSImage& image, const NSURL& url, NSDataWritingOptions options,
                NSBitmapImageFileType type, std::shared_ptr<NSError>* error = nullptr);
+// saveImage's second step: writes what encodedImage gave; nil is a picture that could not be encoded.
+bool writeEncodedImage(const std::shared_ptr<NSData>& bytes, const NSURL& url, NSDataWritingOptions options,
+                       std::shared_ptr<NSError>* error = nullptr);
 bool saveJPEG(const NSImage& image, const NSURL& url, NSDataWritingOptions options);
 bool savePNG(const NSImage& image, const NSURL& url, NSDataWritingOptions options);
 

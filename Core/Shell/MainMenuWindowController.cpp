@@ -1,4 +1,4 @@
-#include "Core/Classes/MainMenuWindowController.h"
+#include "Core/Shell/MainMenuWindowController.h"
 
 #include "Core/Classes/ZKVRouter.h"
 #include "Core/View/ZKVCircleViewController.h"

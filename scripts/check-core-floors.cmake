@@ -1,0 +1,36 @@
+cmake_minimum_required(VERSION 3.20)
+# Checks that every folder of Core/ includes only the folders below it, and that Conversion/ stays free
+# of views, screens and Qt.
+#     cmake -DCORE_DIR=<source>/Core -P scripts/check-core-floors.cmake
+set(floors Classes Conversion View Shell) # bottom up; Conversion sits beside the screens, below them
+set(allowed_Classes Classes)
+set(allowed_Conversion Classes Conversion)
+set(allowed_View Classes Conversion View)
+set(allowed_Shell Classes Conversion View Shell)
+set(forbidden_Conversion "platform/appkit/NSView" "platform/appkit/controls/" "platform/appkit/collection/"
+    "platform/appkit/qt/" "platform/quartzcore/" "<Q")
+
+set(faults "")
+foreach(folder IN LISTS floors)
+    file(GLOB files "${CORE_DIR}/${folder}/*.h" "${CORE_DIR}/${folder}/*.cpp")
+    foreach(file IN LISTS files)
+        file(STRINGS "${file}" includes REGEX "^#include ")
+        foreach(line IN LISTS includes)
+            if(line MATCHES "\"Core/([A-Za-z]+)/")
+                set(target_floor "${CMAKE_MATCH_1}")
+                if(NOT target_floor IN_LIST allowed_${folder})
+                    string(APPEND faults "${file}: ${line}\n")
+                endif()
+            endif()
+            foreach(word IN LISTS forbidden_${folder})
+                string(FIND "${line}" "${word}" at)
+                if(at GREATER -1)
+                    string(APPEND faults "${file}: ${line}\n")
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+endforeach()
+if(faults)
+    message(FATAL_ERROR "Core/ includes that point up or out of their floor:\n${faults}")
+endif()
