@@ -82,6 +82,7 @@ public:
     void addClip() const;
 
 private:
+    friend class NSObject;
     NSBezierPath() = default;
 
     void appendArcPiece(NSPoint center, CGFloat radius, double from, double sweep);
