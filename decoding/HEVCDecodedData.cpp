@@ -49,7 +49,7 @@ std::shared_ptr<HEVCDecodedData> HEVCDecodedData::initWithPath(const std::string
                                                                std::string* failure) {
     std::string reason;
     try {
-        std::shared_ptr<HEVCDecodedData> object(new HEVCDecodedData());
+        auto object = construct<HEVCDecodedData>();
         if (object->open(path, reason)) {
             object->readOrientation();
             return object;

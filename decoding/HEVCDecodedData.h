@@ -73,6 +73,7 @@ public:
     void setOrientation(std::uint64_t orientation) { orientation_ = orientation; }
 
 private:
+    friend class NSObject;
     HEVCDecodedData() = default;
 
     bool open(const std::string& path, std::string& failure);

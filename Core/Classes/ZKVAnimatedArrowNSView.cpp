@@ -5,7 +5,7 @@
 #include "platform/appkit/NSColor.h"
 
 std::shared_ptr<ZKVAnimatedArrowNSView> ZKVAnimatedArrowNSView::initWithFrame(NSRect frame) {
-    return std::shared_ptr<ZKVAnimatedArrowNSView>(new ZKVAnimatedArrowNSView(frame));
+    return construct<ZKVAnimatedArrowNSView>(frame);
 }
 
 std::shared_ptr<ZKVAnimatedArrowNSView>
@@ -31,6 +31,10 @@ ZKVAnimatedArrowNSView::ZKVAnimatedArrowNSView(NSRect frame) : NSView(frame) {
     arrowLayer_->setFillColor(NSColor::clearColor()->CGColor());
     arrowLayer_->setLineWidth(4.0);
     arrowLayer_->setOpacity(1.0);
+}
+
+void ZKVAnimatedArrowNSView::didInit() {
+    NSView::didInit();
     if (layer()) {
         layer()->addSublayer(arrowLayer_);
     }

@@ -17,7 +17,9 @@ public:
     const std::shared_ptr<CAShapeLayer>& CAArrowLayer() const { return arrowLayer_; }
 
 private:
+    friend class NSObject;
     explicit ZKVAnimatedArrowNSView(NSRect frame);
+    void didInit() override;
 
     std::shared_ptr<CAShapeLayer> arrowLayer_;
 };

@@ -13,7 +13,7 @@ constexpr CGRect kArtwork{{95, 144.5}, {260, 260}};
 } // namespace
 
 std::shared_ptr<ZKVAnimatedCircleNSView> ZKVAnimatedCircleNSView::initWithFrame(NSRect frame) {
-    return std::shared_ptr<ZKVAnimatedCircleNSView>(new ZKVAnimatedCircleNSView(frame));
+    return construct<ZKVAnimatedCircleNSView>(frame);
 }
 
 std::shared_ptr<ZKVAnimatedCircleNSView>
@@ -23,18 +23,15 @@ ZKVAnimatedCircleNSView::initWithCoder(const std::shared_ptr<NSCoder>&) {
 
 ZKVAnimatedCircleNSView::ZKVAnimatedCircleNSView(NSRect frame) : NSView(frame) {
     setWantsLayer(true);
-    auto loop = CALayer::layer();
-    loop->setFrame(kArtwork);
+    loopLayer_ = CALayer::layer();
+    loopLayer_->setFrame(kArtwork);
     // A missing picture leaves the loop empty; the rest works as usual.
-    loop->setContents(NSBundle::mainBundle()->imageForResource("single_loop"));
-    if (layer()) {
-        layer()->addSublayer(loop);
-    }
-    loop->setBounds(kArtwork);
+    loopLayer_->setContents(NSBundle::mainBundle()->imageForResource("single_loop"));
+    loopLayer_->setBounds(kArtwork);
     // One point above the rings' centre (225, 274.5).
-    loop->setPosition(CGPointMake(225, 275.5));
-    loop->setAnchorPoint(CGPointMake(0.5, 0.5));
-    loop->addAnimationForKey(zkv::endlessRotation(), "");
+    loopLayer_->setPosition(CGPointMake(225, 275.5));
+    loopLayer_->setAnchorPoint(CGPointMake(0.5, 0.5));
+    loopLayer_->addAnimationForKey(zkv::endlessRotation(), "");
 
     circleLayer_ = CAShapeLayer::layer();
     circleLayer_->setFrame(CGRectMake(0, 0, 450, 550));
@@ -48,7 +45,12 @@ ZKVAnimatedCircleNSView::ZKVAnimatedCircleNSView(NSRect frame) : NSView(frame) {
     circleLayer_->setOpacity(1.0);
     circleLayer_->setShouldRasterize(true);
     circleLayer_->setRasterizationScale(2.0);
+}
+
+void ZKVAnimatedCircleNSView::didInit() {
+    NSView::didInit();
     if (layer()) {
+        layer()->addSublayer(loopLayer_);
         layer()->addSublayer(circleLayer_);
     }
 }

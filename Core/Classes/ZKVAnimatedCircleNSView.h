@@ -18,7 +18,10 @@ public:
     const std::shared_ptr<CAShapeLayer>& CACircleLayer() const { return circleLayer_; }
 
 private:
+    friend class NSObject;
     explicit ZKVAnimatedCircleNSView(NSRect frame);
+    void didInit() override;
 
+    std::shared_ptr<CALayer> loopLayer_;
     std::shared_ptr<CAShapeLayer> circleLayer_;
 };

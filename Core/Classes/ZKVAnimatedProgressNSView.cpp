@@ -28,7 +28,7 @@ std::shared_ptr<CAShapeLayer> makeArc(CGFloat startAngle, CGFloat endAngle) {
 } // namespace
 
 std::shared_ptr<ZKVAnimatedProgressNSView> ZKVAnimatedProgressNSView::initWithFrame(NSRect frame) {
-    return std::shared_ptr<ZKVAnimatedProgressNSView>(new ZKVAnimatedProgressNSView(frame));
+    return construct<ZKVAnimatedProgressNSView>(frame);
 }
 
 std::shared_ptr<ZKVAnimatedProgressNSView>
@@ -39,15 +39,20 @@ ZKVAnimatedProgressNSView::initWithCoder(const std::shared_ptr<NSCoder>&) {
 ZKVAnimatedProgressNSView::ZKVAnimatedProgressNSView(NSRect frame) : NSView(frame) {
     setWantsLayer(true);
     for (auto [start, end] : {std::pair<CGFloat, CGFloat>{180, 360}, {360, 180}}) {
-        std::shared_ptr<CAShapeLayer> arc = makeArc(start, end);
-        arcs_.push_back(arc);
-        if (layer()) {
-            layer()->addSublayer(arc);
-        }
+        arcs_.push_back(makeArc(start, end));
     }
     // One animation object for both, so the arcs turn in step.
     std::shared_ptr<CABasicAnimation> rotation = zkv::endlessRotation();
     for (const std::shared_ptr<CAShapeLayer>& arc : arcs_) {
         arc->addAnimationForKey(rotation, "");
+    }
+}
+
+void ZKVAnimatedProgressNSView::didInit() {
+    NSView::didInit();
+    if (layer()) {
+        for (const std::shared_ptr<CAShapeLayer>& arc : arcs_) {
+            layer()->addSublayer(arc);
+        }
     }
 }

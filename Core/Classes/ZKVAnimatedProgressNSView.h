@@ -20,7 +20,9 @@ public:
     const std::vector<std::shared_ptr<CAShapeLayer>>& CAProgressArcs() const { return arcs_; }
 
 private:
+    friend class NSObject;
     explicit ZKVAnimatedProgressNSView(NSRect frame);
+    void didInit() override;
 
     std::vector<std::shared_ptr<CAShapeLayer>> arcs_;
 };

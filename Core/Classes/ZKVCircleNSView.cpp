@@ -34,7 +34,7 @@ std::shared_ptr<CAShapeLayer> makeRing(int i) {
 } // namespace
 
 std::shared_ptr<ZKVCircleNSView> ZKVCircleNSView::initWithFrame(NSRect frame) {
-    return std::shared_ptr<ZKVCircleNSView>(new ZKVCircleNSView(frame));
+    return construct<ZKVCircleNSView>(frame);
 }
 
 std::shared_ptr<ZKVCircleNSView> ZKVCircleNSView::initWithCoder(const std::shared_ptr<NSCoder>&) {
@@ -53,6 +53,10 @@ ZKVCircleNSView::ZKVCircleNSView(NSRect frame) : NSView(frame) {
     }
     circlesLayer_->setShouldRasterize(true);
     circlesLayer_->setRasterizationScale(2.0);
+}
+
+void ZKVCircleNSView::didInit() {
+    NSView::didInit();
     if (layer()) {
         layer()->addSublayer(circlesLayer_);
     }

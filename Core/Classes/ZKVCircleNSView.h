@@ -22,7 +22,9 @@ public:
     void drawRect(NSRect dirtyRect) override;
 
 private:
+    friend class NSObject;
     explicit ZKVCircleNSView(NSRect frame);
+    void didInit() override;
 
     std::shared_ptr<CALayer> circlesLayer_;
     std::vector<std::shared_ptr<CAShapeLayer>> circles_;

@@ -5,7 +5,7 @@
 #include "platform/vendorkit/VendorKit.h"
 
 std::shared_ptr<AppDelegate> AppDelegate::init() {
-    return std::shared_ptr<AppDelegate>(new AppDelegate());
+    return construct<AppDelegate>();
 }
 
 std::shared_ptr<AppDelegate> AppDelegate::initWithCoder(const std::shared_ptr<NSCoder>&) {

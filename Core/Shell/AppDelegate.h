@@ -23,6 +23,7 @@ public:
     void applicationWillTerminate(const std::shared_ptr<NSNotification>& notification) override;
 
 private:
+    friend class NSObject;
     AppDelegate() = default;
 
     std::weak_ptr<NSWindow> window_;

@@ -21,9 +21,7 @@ std::shared_ptr<ZKVBaseViewController> ZKVBaseViewController::init(std::string n
 std::shared_ptr<ZKVBaseViewController> ZKVBaseViewController::init(std::string nibName,
                                                                    std::optional<ZKVDataList> images,
                                                                    zkv::OptionalCircleLabelSet state) {
-    auto screen = std::shared_ptr<ZKVBaseViewController>(new ZKVBaseViewController(std::move(nibName)));
-    screen->setUp(std::move(images), state);
-    return screen;
+    return construct<ZKVBaseViewController>(std::move(nibName), std::move(images), state);
 }
 
 void ZKVBaseViewController::removeThumbnailFiles() {

@@ -36,14 +36,11 @@ public:
     void viewWillDisappear() override;
 
 protected:
+    friend class NSObject;
     // The nib loads later, when the view is first asked for; the screen's bundle is the main one.
-    explicit ZKVBaseViewController(std::string nibName) : NSViewController(std::move(nibName), nullptr) {}
-
-    // What the two initialisers do after construction.
-    void setUp(std::optional<ZKVDataList> images, zkv::OptionalCircleLabelSet state) {
-        state_ = state;
-        imagesData_ = std::move(images);
-    }
+    ZKVBaseViewController(std::string nibName, std::optional<ZKVDataList> images,
+                          zkv::OptionalCircleLabelSet state)
+        : NSViewController(std::move(nibName), nullptr), imagesData_(std::move(images)), state_(state) {}
 
 private:
     std::optional<ZKVDataList> imagesData_;

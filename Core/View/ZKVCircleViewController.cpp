@@ -38,16 +38,13 @@ std::shared_ptr<NSMutableAttributedString> kernedTitle(const std::string& text, 
 } // namespace
 
 std::shared_ptr<ZKVCircleViewController> ZKVCircleViewController::init(std::string nibName) {
-    auto screen = std::shared_ptr<ZKVCircleViewController>(new ZKVCircleViewController(std::move(nibName)));
-    screen->setUp(std::nullopt, {});
-    return screen;
+    return construct<ZKVCircleViewController>(std::move(nibName), std::nullopt,
+                                              zkv::OptionalCircleLabelSet());
 }
 
 std::shared_ptr<ZKVCircleViewController>
 ZKVCircleViewController::init(std::string nibName, ZKVDataList images, zkv::OptionalCircleLabelSet state) {
-    auto screen = std::shared_ptr<ZKVCircleViewController>(new ZKVCircleViewController(std::move(nibName)));
-    screen->setUp(std::move(images), state);
-    return screen;
+    return construct<ZKVCircleViewController>(std::move(nibName), std::move(images), state);
 }
 
 std::shared_ptr<ZKVCircleViewController>

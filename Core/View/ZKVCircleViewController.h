@@ -127,6 +127,7 @@ protected:
     const SelectorTable& selectorTable() const override;
 
 private:
+    friend class NSObject;
     using ZKVBaseViewController::ZKVBaseViewController;
 
     // Takes the files in as new records numbered from 0 and starts processing them.

@@ -58,9 +58,8 @@ void showScreen(const std::shared_ptr<NSViewController>& screen) {
 
 std::shared_ptr<ZKVThumbsViewController> ZKVThumbsViewController::init(std::string nibName,
                                                                        std::optional<ZKVDataList> images) {
-    auto screen = construct<ZKVThumbsViewController>(std::move(nibName));
-    screen->setUp(std::move(images), {});
-    return screen;
+    return construct<ZKVThumbsViewController>(std::move(nibName), std::move(images),
+                                              zkv::OptionalCircleLabelSet());
 }
 
 std::shared_ptr<ZKVThumbsViewController>

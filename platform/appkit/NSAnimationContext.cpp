@@ -20,7 +20,7 @@ void NSAnimationContext::runAnimationGroupCompletionHandler(const Changes& chang
 
 std::shared_ptr<NSAnimationContext> NSAnimationContext::currentContext() {
     // Every context speaks for the innermost open transaction, so one object serves them all.
-    static const std::shared_ptr<NSAnimationContext> context(new NSAnimationContext());
+    static const std::shared_ptr<NSAnimationContext> context = construct<NSAnimationContext>();
     return context;
 }
 

@@ -11,9 +11,9 @@
 //         [=] { oldView->removeFromSuperview(); });
 #pragma once
 
+#include "platform/foundation/NSObject.h"
 #include "platform/quartzcore/CABase.h"
 #include "platform/quartzcore/CAMediaTimingFunction.h"
-#include "platform/foundation/NSObject.h"
 
 #include <functional>
 #include <memory>
@@ -38,5 +38,6 @@ public:
     void setCompletionHandler(std::function<void()> handler);
 
 private:
+    friend class NSObject;
     NSAnimationContext() = default;
 };

@@ -21,7 +21,7 @@ std::shared_ptr<NSNotification> notificationNamed(std::string name) {
 } // namespace
 
 const std::shared_ptr<NSApplication>& NSApplication::sharedApplication() {
-    static const std::shared_ptr<NSApplication> application(new NSApplication());
+    static const std::shared_ptr<NSApplication> application = construct<NSApplication>();
     return application;
 }
 

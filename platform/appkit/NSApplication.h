@@ -48,6 +48,7 @@ protected:
     const SelectorTable& selectorTable() const override;
 
 private:
+    friend class NSObject;
     NSApplication() = default;
 
     std::weak_ptr<NSApplicationDelegate> delegate_;

@@ -36,7 +36,7 @@ zkv::LineJoin joinOf(NSLineJoinStyle join) {
 } // namespace
 
 std::shared_ptr<NSBezierPath> NSBezierPath::bezierPath() {
-    return std::shared_ptr<NSBezierPath>(new NSBezierPath());
+    return construct<NSBezierPath>();
 }
 
 std::shared_ptr<NSBezierPath> NSBezierPath::bezierPathWithRect(NSRect rect) {

@@ -76,6 +76,7 @@ public:
     void fill() const;
 
 private:
+    friend class NSObject;
     NSBezierPath() = default;
 
     void appendArcPiece(NSPoint center, CGFloat radius, double from, double sweep);

@@ -8,8 +8,7 @@ std::shared_ptr<NSColor> NSColor::make(CGFloat red, CGFloat green, CGFloat blue,
     auto clamp = [](CGFloat v) {
         return std::clamp(v, 0.0, 1.0);
     };
-    return std::shared_ptr<NSColor>(
-        new NSColor(zkv::RGBA{clamp(red), clamp(green), clamp(blue), clamp(alpha)}, space));
+    return construct<NSColor>(zkv::RGBA{clamp(red), clamp(green), clamp(blue), clamp(alpha)}, space);
 }
 
 std::shared_ptr<NSColor> NSColor::whiteColor() {

@@ -4,9 +4,9 @@
 //     0.7)->CGColor());
 #pragma once
 
-#include "platform/quartzcore/AnimatableValue.h"
 #include "platform/cg/CGColor.h"
 #include "platform/foundation/NSObject.h"
+#include "platform/quartzcore/AnimatableValue.h"
 
 #include <memory>
 
@@ -50,6 +50,7 @@ public:
     void setStroke() const;
 
 private:
+    friend class NSObject;
     NSColor(zkv::RGBA rgba, Space space) : rgba_(rgba), space_(space) {}
 
     static std::shared_ptr<NSColor> make(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha,

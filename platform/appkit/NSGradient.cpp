@@ -8,7 +8,7 @@ NSGradient::initWithStartingColorEndingColor(const std::shared_ptr<NSColor>& sta
     if (!start || !end) {
         return nullptr;
     }
-    return std::shared_ptr<NSGradient>(new NSGradient(start, end));
+    return construct<NSGradient>(start, end);
 }
 
 void NSGradient::drawInBezierPathAngle(const NSBezierPath& path, CGFloat angle) const {

@@ -21,6 +21,7 @@ public:
     void drawInRectAngle(NSRect rect, CGFloat angle) const;
 
 private:
+    friend class NSObject;
     NSGradient(std::shared_ptr<NSColor> start, std::shared_ptr<NSColor> end)
         : start_(std::move(start)), end_(std::move(end)) {}
 

@@ -49,7 +49,7 @@ std::shared_ptr<NSGraphicsContext> current() {
 
 std::shared_ptr<NSGraphicsContext> NSGraphicsContext::graphicsContextWithPainter(zkv::Painter& painter,
                                                                                  bool flipped) {
-    return std::shared_ptr<NSGraphicsContext>(new NSGraphicsContext(painter, flipped));
+    return construct<NSGraphicsContext>(painter, flipped);
 }
 
 std::shared_ptr<NSGraphicsContext> NSGraphicsContext::currentContext() {

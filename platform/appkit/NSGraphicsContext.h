@@ -50,6 +50,7 @@ private:
         zkv::RGBA stroke{0, 0, 0, 1};
     };
 
+    friend class NSObject;
     NSGraphicsContext(zkv::Painter& painter, bool flipped) : painter_(painter), flipped_(flipped) {}
 
     zkv::Painter& painter_;

@@ -20,7 +20,7 @@ std::string lowered(std::string text) {
 } // namespace
 
 std::shared_ptr<NSOpenPanel> NSOpenPanel::openPanel() {
-    return std::shared_ptr<NSOpenPanel>(new NSOpenPanel());
+    return construct<NSOpenPanel>();
 }
 
 bool NSOpenPanel::allowsPath(const std::string& path) const {

@@ -50,6 +50,7 @@ public:
     std::shared_ptr<NSURL> URL() const { return urls_.empty() ? nullptr : urls_.front(); }
 
 private:
+    friend class NSObject;
     NSOpenPanel() = default;
 
     std::string title_;

@@ -11,12 +11,11 @@ std::shared_ptr<NSScreen>& current() {
 
 std::shared_ptr<NSScreen> NSScreen::mainScreen() {
     if (!current()) {
-        current() = std::shared_ptr<NSScreen>(new NSScreen(NSMakeRect(0, 0, 1440, 900), 1));
+        current() = construct<NSScreen>(NSMakeRect(0, 0, 1440, 900), 1);
     }
     return current();
 }
 
 void NSScreen::setMainScreenMetrics(NSRect frame, CGFloat backingScaleFactor) {
-    current() =
-        std::shared_ptr<NSScreen>(new NSScreen(frame, backingScaleFactor > 0 ? backingScaleFactor : 1));
+    current() = construct<NSScreen>(frame, backingScaleFactor > 0 ? backingScaleFactor : 1);
 }

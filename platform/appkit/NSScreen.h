@@ -18,6 +18,7 @@ public:
     static void setMainScreenMetrics(NSRect frame, CGFloat backingScaleFactor);
 
 private:
+    friend class NSObject;
     NSScreen(NSRect frame, CGFloat scale) : frame_(frame), backingScaleFactor_(scale) {}
 
     NSRect frame_;

@@ -3,7 +3,7 @@
 #include "platform/appkit/NSGraphicsContext.h"
 
 std::shared_ptr<NSShadow> NSShadow::shadow() {
-    return std::shared_ptr<NSShadow>(new NSShadow());
+    return construct<NSShadow>();
 }
 
 void NSShadow::set() const {

@@ -22,6 +22,7 @@ public:
     void set() const;
 
 private:
+    friend class NSObject;
     NSShadow() : color_(NSColor::colorWithWhiteAlpha(0, 1.0 / 3)) {}
 
     std::shared_ptr<NSColor> color_;

@@ -10,7 +10,7 @@ NSWorkspace::URLOpener& opener() {
 } // namespace
 
 const std::shared_ptr<NSWorkspace>& NSWorkspace::sharedWorkspace() {
-    static const std::shared_ptr<NSWorkspace> workspace(new NSWorkspace());
+    static const std::shared_ptr<NSWorkspace> workspace = construct<NSWorkspace>();
     return workspace;
 }
 

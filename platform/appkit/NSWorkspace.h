@@ -22,5 +22,6 @@ public:
     static void setURLOpener(URLOpener opener);
 
 private:
+    friend class NSObject;
     NSWorkspace() = default;
 };

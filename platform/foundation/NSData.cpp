@@ -213,7 +213,7 @@ std::shared_ptr<NSData> NSData::initWithContentsOfFile(const std::string& path) 
 
 std::shared_ptr<NSData> NSData::initWithFirstBytesOfFile(const std::string& path, std::size_t maxLength) {
     std::optional<std::vector<std::uint8_t>> bytes = readFile(path, maxLength);
-    return bytes ? std::shared_ptr<NSData>(new NSData(std::move(*bytes))) : nullptr;
+    return bytes ? construct<NSData>(std::move(*bytes)) : nullptr;
 }
 
 std::shared_ptr<NSData> NSData::dataWithBytes(const void* bytes, std::size_t length) {
@@ -222,13 +222,13 @@ std::shared_ptr<NSData> NSData::dataWithBytes(const void* bytes, std::size_t len
 }
 
 std::shared_ptr<NSData> NSData::dataWithBytes(std::vector<std::uint8_t> bytes) {
-    return std::shared_ptr<NSData>(new NSData(std::move(bytes)));
+    return construct<NSData>(std::move(bytes));
 }
 
 std::shared_ptr<NSData> NSData::dataWithBytesMadeOnDemand(std::size_t length,
                                                           std::shared_ptr<NSObject> source,
                                                           std::function<std::vector<std::uint8_t>()> make) {
-    return std::shared_ptr<NSData>(new NSData(length, std::move(source), std::move(make)));
+    return construct<NSData>(length, std::move(source), std::move(make));
 }
 
 const std::vector<std::uint8_t>& NSData::made() const {

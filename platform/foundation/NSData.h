@@ -55,6 +55,7 @@ public:
     bool isEqualToData(const NSData& other) const { return made() == other.made(); }
 
 private:
+    friend class NSObject;
     explicit NSData(std::vector<std::uint8_t> bytes) : length_(bytes.size()), bytes_(std::move(bytes)) {}
     NSData(std::size_t length, std::shared_ptr<NSObject> source,
            std::function<std::vector<std::uint8_t>()> make)

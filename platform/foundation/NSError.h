@@ -15,6 +15,7 @@ public:
     const std::string& localizedDescription() const { return description_; }
 
 private:
+    friend class NSObject;
     NSError(int code, std::string description) : code_(code), description_(std::move(description)) {}
 
     int code_;

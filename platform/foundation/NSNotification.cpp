@@ -2,5 +2,5 @@
 
 std::shared_ptr<NSNotification> NSNotification::notificationWithNameObject(std::string name,
                                                                            std::shared_ptr<NSObject> object) {
-    return std::shared_ptr<NSNotification>(new NSNotification(std::move(name), std::move(object)));
+    return construct<NSNotification>(std::move(name), std::move(object));
 }

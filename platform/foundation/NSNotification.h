@@ -15,6 +15,7 @@ public:
     const std::shared_ptr<NSObject>& object() const { return object_; }
 
 private:
+    friend class NSObject;
     NSNotification(std::string name, std::shared_ptr<NSObject> object)
         : name_(std::move(name)), object_(std::move(object)) {}
 

@@ -3,8 +3,12 @@
 #include <algorithm>
 
 std::shared_ptr<NSNotificationCenter> NSNotificationCenter::defaultCenter() {
-    static const auto center = std::make_shared<NSNotificationCenter>();
+    static const auto center = construct<NSNotificationCenter>();
     return center;
+}
+
+std::shared_ptr<NSNotificationCenter> NSNotificationCenter::init() {
+    return construct<NSNotificationCenter>();
 }
 
 void NSNotificationCenter::addObserverSelectorNameObject(const std::shared_ptr<NSObject>& observer,

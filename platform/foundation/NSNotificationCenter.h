@@ -20,7 +20,8 @@
 class NSNotificationCenter final : public NSObject {
 public:
     static std::shared_ptr<NSNotificationCenter> defaultCenter();
-    NSNotificationCenter() = default;
+    // A centre of its own, apart from the default one.
+    static std::shared_ptr<NSNotificationCenter> init();
 
     // Registers `observer` for notifications called `name` (any name when empty) posted by
     // `object` (any sender when nil). The centre holds the observer and the sender weakly: the
@@ -37,6 +38,9 @@ public:
     void postNotification(const std::shared_ptr<NSNotification>& notification);
 
 private:
+    friend class NSObject;
+    NSNotificationCenter() = default;
+
     struct Registration {
         const NSObject* identity; // compared only, never followed
         std::weak_ptr<NSObject> observer;

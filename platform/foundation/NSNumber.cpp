@@ -4,11 +4,11 @@
 #include <limits>
 
 std::shared_ptr<NSNumber> NSNumber::numberWithInteger(std::int64_t value) {
-    return std::shared_ptr<NSNumber>(new NSNumber(value));
+    return construct<NSNumber>(value);
 }
 
 std::shared_ptr<NSNumber> NSNumber::numberWithDouble(double value) {
-    return std::shared_ptr<NSNumber>(new NSNumber(value));
+    return construct<NSNumber>(value);
 }
 
 std::shared_ptr<NSNumber> NSNumber::numberWithBool(bool value) {

@@ -21,6 +21,7 @@ public:
     bool isEqualToNumber(const NSNumber& other) const;
 
 private:
+    friend class NSObject;
     explicit NSNumber(std::variant<std::int64_t, double> value) : value_(value) {}
 
     std::variant<std::int64_t, double> value_;

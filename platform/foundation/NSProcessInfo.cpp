@@ -1,7 +1,7 @@
 #include "platform/foundation/NSProcessInfo.h"
 
 std::shared_ptr<NSProcessInfo> NSProcessInfo::processInfo() {
-    static const auto shared = std::make_shared<NSProcessInfo>();
+    static const auto shared = construct<NSProcessInfo>();
     return shared;
 }
 

@@ -32,6 +32,9 @@ public:
     void setOperatingSystemVersion(NSOperatingSystemVersion version);
 
 private:
+    friend class NSObject;
+    NSProcessInfo() = default;
+
     mutable std::mutex mutex_;
     NSOperatingSystemVersion version_{10, 15, 0};
 };

@@ -146,7 +146,7 @@ std::shared_ptr<NSURL> NSURL::fileURLWithPathIsDirectory(const std::string& path
     if (isDirectory && normalised != "/") {
         encoded += '/';
     }
-    return std::shared_ptr<NSURL>(new NSURL("file", "file://", std::move(encoded), ""));
+    return construct<NSURL>("file", "file://", std::move(encoded), "");
 }
 
 std::shared_ptr<NSURL> NSURL::URLWithString(const std::string& string) {
@@ -178,8 +178,8 @@ std::shared_ptr<NSURL> NSURL::URLWithString(const std::string& string) {
     if (percentDecode(encodedPath).value_or("").find('\0') != std::string::npos) {
         return nullptr;
     }
-    return std::shared_ptr<NSURL>(new NSURL(lowerCased(string.substr(0, colon)), string.substr(0, pathStart),
-                                            std::move(encodedPath), string.substr(pathEnd)));
+    return construct<NSURL>(lowerCased(string.substr(0, colon)), string.substr(0, pathStart),
+                            std::move(encodedPath), string.substr(pathEnd));
 }
 
 bool NSURL::hasDirectoryPath() const {
@@ -230,5 +230,5 @@ std::shared_ptr<NSURL> NSURL::URLByAppendingPathExtension(const std::string& ext
 }
 
 std::shared_ptr<NSURL> NSURL::withEncodedPath(std::string encodedPath) const {
-    return std::shared_ptr<NSURL>(new NSURL(scheme_, prefix_, std::move(encodedPath), suffix_));
+    return construct<NSURL>(scheme_, prefix_, std::move(encodedPath), suffix_);
 }

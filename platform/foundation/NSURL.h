@@ -44,6 +44,7 @@ public:
     bool operator==(const NSURL& other) const { return isEqual(other); }
 
 private:
+    friend class NSObject;
     NSURL(std::string scheme, std::string prefix, std::string encodedPath, std::string suffix)
         : scheme_(std::move(scheme)), prefix_(std::move(prefix)), encodedPath_(std::move(encodedPath)),
           suffix_(std::move(suffix)) {}

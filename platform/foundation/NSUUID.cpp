@@ -29,7 +29,7 @@ std::shared_ptr<NSUUID> NSUUID::UUID() {
     fillRandom(bytes.data(), bytes.size());
     bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40); // version 4: random
     bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80); // variant 10: RFC 4122
-    return std::shared_ptr<NSUUID>(new NSUUID(bytes));
+    return construct<NSUUID>(bytes);
 }
 
 std::string NSUUID::UUIDString() const {

@@ -17,6 +17,7 @@ public:
     std::string UUIDString() const;
 
 private:
+    friend class NSObject;
     explicit NSUUID(const std::array<std::uint8_t, 16>& bytes) : bytes_(bytes) {}
 
     std::array<std::uint8_t, 16> bytes_;

@@ -48,14 +48,14 @@ std::shared_ptr<NSBitmapImageRep> NSBitmapImageRep::initWithData(const std::shar
     if (image == nullptr) {
         return nullptr;
     }
-    return std::shared_ptr<NSBitmapImageRep>(new NSBitmapImageRep(image));
+    return construct<NSBitmapImageRep>(image);
 }
 
 std::shared_ptr<NSBitmapImageRep> NSBitmapImageRep::initWithCGImage(CGImageRef image) {
     if (image == nullptr) {
         return nullptr;
     }
-    return std::shared_ptr<NSBitmapImageRep>(new NSBitmapImageRep(CGImageRetain(image)));
+    return construct<NSBitmapImageRep>(CGImageRetain(image));
 }
 
 NSBitmapImageRep::~NSBitmapImageRep() {

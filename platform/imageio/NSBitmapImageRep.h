@@ -48,6 +48,7 @@ public:
     CGImageRef cgImage() const { return image_; }
 
 private:
+    friend class NSObject;
     explicit NSBitmapImageRep(CGImageRef image) : image_(image) {}
 
     CGImageRef image_; // one reference of our own

@@ -52,11 +52,11 @@ std::shared_ptr<NSImage> NSImage::initWithCGImageSize(CGImageRef image, NSSize s
         size = CGSizeMake(static_cast<CGFloat>(CGImageGetWidth(image)),
                           static_cast<CGFloat>(CGImageGetHeight(image)));
     }
-    return std::shared_ptr<NSImage>(new NSImage(CGImageRetain(image), size));
+    return construct<NSImage>(CGImageRetain(image), size);
 }
 
 std::shared_ptr<NSImage> NSImage::initWithSize(NSSize size) {
-    return std::shared_ptr<NSImage>(new NSImage(nullptr, size));
+    return construct<NSImage>(nullptr, size);
 }
 
 std::shared_ptr<NSImage> NSImage::initWithData(const std::shared_ptr<NSData>& data) {

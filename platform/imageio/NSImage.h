@@ -68,6 +68,7 @@ public:
     CGImageRef cgImage() const { return image_; }
 
 private:
+    friend class NSObject;
     NSImage(CGImageRef image, NSSize size) : image_(image), size_(size) {}
 
     CGImageRef sourcePart(NSRect srcRect) const;

@@ -12,7 +12,7 @@ std::optional<zkv::AnimatableValue> numberValue(const std::shared_ptr<NSNumber>&
 } // namespace
 
 std::shared_ptr<CABasicAnimation> CABasicAnimation::animationWithKeyPath(std::string keyPath) {
-    return std::shared_ptr<CABasicAnimation>(new CABasicAnimation(std::move(keyPath)));
+    return construct<CABasicAnimation>(std::move(keyPath));
 }
 
 void CABasicAnimation::setFromValue(const std::shared_ptr<NSNumber>& number) {

@@ -7,9 +7,9 @@
 //     layer->addAnimationForKey(spin, "");
 #pragma once
 
+#include "platform/foundation/NSNumber.h"
 #include "platform/quartzcore/AnimatableValue.h"
 #include "platform/quartzcore/CAAnimation.h"
-#include "platform/foundation/NSNumber.h"
 
 #include <memory>
 #include <optional>
@@ -40,6 +40,7 @@ public:
                                                 const zkv::AnimatableValue& underlying) const;
 
 private:
+    friend class NSObject;
     explicit CABasicAnimation(std::string keyPath) : keyPath_(std::move(keyPath)) {}
 
     std::string keyPath_;

@@ -30,7 +30,7 @@ std::shared_ptr<CAMediaTimingFunction> CAMediaTimingFunction::functionWithName(s
 
 std::shared_ptr<CAMediaTimingFunction>
 CAMediaTimingFunction::functionWithControlPoints(float c1x, float c1y, float c2x, float c2y) {
-    return std::shared_ptr<CAMediaTimingFunction>(new CAMediaTimingFunction(c1x, c1y, c2x, c2y));
+    return construct<CAMediaTimingFunction>(c1x, c1y, c2x, c2y);
 }
 
 double CAMediaTimingFunction::valueAt(double x) const {

@@ -23,6 +23,7 @@ public:
     double valueAt(double x) const;
 
 private:
+    friend class NSObject;
     CAMediaTimingFunction(double c1x, double c1y, double c2x, double c2y)
         : c1x_(c1x), c1y_(c1y), c2x_(c2x), c2y_(c2y) {}
 

@@ -11,7 +11,7 @@ namespace {
 class Screen final : public NSViewController {
 public:
     static std::shared_ptr<Screen> make(std::function<void()> onLoad = {}) {
-        auto screen = std::shared_ptr<Screen>(new Screen());
+        auto screen = construct<Screen>();
         screen->onLoad_ = std::move(onLoad);
         return screen;
     }
@@ -22,6 +22,7 @@ public:
     }
 
 private:
+    friend class NSObject;
     Screen() : NSViewController(std::nullopt, nullptr) {}
     std::function<void()> onLoad_;
 };

@@ -41,7 +41,7 @@ protected:
         return std::make_shared<Listener>(tag, log_);
     }
 
-    NSNotificationCenter center_;
+    std::shared_ptr<NSNotificationCenter> center_ = NSNotificationCenter::init();
     std::vector<std::string> log_;
 };
 
@@ -49,13 +49,13 @@ TEST_F(NotificationCenterTest, DeliversInRegistrationOrderByName) {
     auto a = listener("a");
     auto b = listener("b");
     auto c = listener("c");
-    center_.addObserverSelectorNameObject(b, "received", "selectionObserver", nullptr);
-    center_.addObserverSelectorNameObject(a, "received", "selectionObserver", nullptr);
-    center_.addObserverSelectorNameObject(c, "received", "deleteItemFromCollection", nullptr);
-    center_.addObserverSelectorNameObject(c, "received", "", nullptr); // every name
+    center_->addObserverSelectorNameObject(b, "received", "selectionObserver", nullptr);
+    center_->addObserverSelectorNameObject(a, "received", "selectionObserver", nullptr);
+    center_->addObserverSelectorNameObject(c, "received", "deleteItemFromCollection", nullptr);
+    center_->addObserverSelectorNameObject(c, "received", "", nullptr); // every name
 
     auto count = NSNumber::numberWithInteger(2);
-    center_.postNotificationNameObject("selectionObserver", count);
+    center_->postNotificationNameObject("selectionObserver", count);
     EXPECT_EQ(log_, (std::vector<std::string>{"b:selectionObserver", "a:selectionObserver",
                                               "c:selectionObserver"}));
     ASSERT_NE(a->last, nullptr);
@@ -63,7 +63,7 @@ TEST_F(NotificationCenterTest, DeliversInRegistrationOrderByName) {
     EXPECT_EQ(a->last->object(), count);
 
     log_.clear();
-    center_.postNotificationNameObject("deleteItemFromCollection", nullptr);
+    center_->postNotificationNameObject("deleteItemFromCollection", nullptr);
     EXPECT_EQ(log_, (std::vector<std::string>{"c:deleteItemFromCollection", "c:deleteItemFromCollection"}));
     EXPECT_EQ(c->last->object(), nullptr);
 }
@@ -71,23 +71,23 @@ TEST_F(NotificationCenterTest, DeliversInRegistrationOrderByName) {
 TEST_F(NotificationCenterTest, SenderFilterMatchesThatObjectOnly) {
     auto a = listener("a");
     auto item = std::make_shared<NSObject>();
-    center_.addObserverSelectorNameObject(a, "received", "convertItemFromCollection", item);
-    center_.postNotificationNameObject("convertItemFromCollection", std::make_shared<NSObject>());
-    center_.postNotificationNameObject("convertItemFromCollection", nullptr);
+    center_->addObserverSelectorNameObject(a, "received", "convertItemFromCollection", item);
+    center_->postNotificationNameObject("convertItemFromCollection", std::make_shared<NSObject>());
+    center_->postNotificationNameObject("convertItemFromCollection", nullptr);
     EXPECT_TRUE(log_.empty());
-    center_.postNotificationNameObject("convertItemFromCollection", item);
+    center_->postNotificationNameObject("convertItemFromCollection", item);
     EXPECT_EQ(log_, std::vector<std::string>{"a:convertItemFromCollection"});
 }
 
 TEST_F(NotificationCenterTest, AnObserverThatDiesStopsReceiving) {
     auto a = listener("a");
     auto b = listener("b");
-    center_.addObserverSelectorNameObject(a, "received", "n", nullptr);
-    center_.addObserverSelectorNameObject(b, "received", "n", nullptr);
+    center_->addObserverSelectorNameObject(a, "received", "n", nullptr);
+    center_->addObserverSelectorNameObject(b, "received", "n", nullptr);
     std::weak_ptr<Listener> watch = a;
     a.reset();
     EXPECT_TRUE(watch.expired()); // the centre does not keep it alive
-    center_.postNotificationNameObject("n", nullptr);
+    center_->postNotificationNameObject("n", nullptr);
     EXPECT_EQ(log_, std::vector<std::string>{"b:n"});
 }
 
@@ -95,21 +95,21 @@ TEST_F(NotificationCenterTest, RemovedObserversReceiveNothingEvenDuringAPost) {
     auto a = listener("a");
     auto b = listener("b");
     auto c = listener("c");
-    center_.addObserverSelectorNameObject(a, "received", "n", nullptr);
-    center_.addObserverSelectorNameObject(b, "received", "n", nullptr);
-    center_.addObserverSelectorNameObject(c, "received", "n", nullptr);
-    center_.removeObserver(a.get());
+    center_->addObserverSelectorNameObject(a, "received", "n", nullptr);
+    center_->addObserverSelectorNameObject(b, "received", "n", nullptr);
+    center_->addObserverSelectorNameObject(c, "received", "n", nullptr);
+    center_->removeObserver(a.get());
     // b removes c and registers a new listener while the post is under way.
     auto late = listener("late");
     b->onReceive = [&] {
-        center_.removeObserver(c.get());
-        center_.addObserverSelectorNameObject(late, "received", "n", nullptr);
+        center_->removeObserver(c.get());
+        center_->addObserverSelectorNameObject(late, "received", "n", nullptr);
     };
-    center_.postNotificationNameObject("n", nullptr);
+    center_->postNotificationNameObject("n", nullptr);
     EXPECT_EQ(log_, std::vector<std::string>{"b:n"});
     b->onReceive = nullptr;
     log_.clear();
-    center_.postNotificationNameObject("n", nullptr);
+    center_->postNotificationNameObject("n", nullptr);
     EXPECT_EQ(log_, (std::vector<std::string>{"b:n", "late:n"}));
 }
 
@@ -120,11 +120,11 @@ TEST_F(NotificationCenterTest, DeliveryIsOnThePostingThread) {
     a->onReceive = [&] {
         deliveredOn = std::this_thread::get_id();
     };
-    center_.addObserverSelectorNameObject(a, "received", "n", nullptr);
+    center_->addObserverSelectorNameObject(a, "received", "n", nullptr);
     std::thread::id postedOn;
     std::thread poster([&] {
         postedOn = std::this_thread::get_id();
-        center_.postNotificationNameObject("n", nullptr);
+        center_->postNotificationNameObject("n", nullptr);
     });
     poster.join();
     EXPECT_EQ(deliveredOn, postedOn);
@@ -145,18 +145,18 @@ protected:
 };
 
 TEST(NotificationCenterThreadsTest, RegistrationAndPostingFromManyThreads) {
-    NSNotificationCenter center;
+    std::shared_ptr<NSNotificationCenter> center = NSNotificationCenter::init();
     auto steady = std::make_shared<Counter>();
-    center.addObserverSelectorNameObject(steady, "hit", "n", nullptr);
+    center->addObserverSelectorNameObject(steady, "hit", "n", nullptr);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&center] {
             for (int i = 0; i < 200; ++i) {
                 auto passing = std::make_shared<Counter>();
-                center.addObserverSelectorNameObject(passing, "hit", "n", nullptr);
-                center.postNotificationNameObject("n", nullptr);
+                center->addObserverSelectorNameObject(passing, "hit", "n", nullptr);
+                center->postNotificationNameObject("n", nullptr);
                 if (i % 2 == 0) {
-                    center.removeObserver(passing.get());
+                    center->removeObserver(passing.get());
                 }
             }
         });

@@ -4,7 +4,7 @@
 #include <cmath>
 
 std::shared_ptr<NSCollectionViewFlowLayout> NSCollectionViewFlowLayout::layout() {
-    return std::shared_ptr<NSCollectionViewFlowLayout>(new NSCollectionViewFlowLayout());
+    return construct<NSCollectionViewFlowLayout>();
 }
 
 std::shared_ptr<NSCollectionViewFlowLayout>

@@ -2,8 +2,8 @@
 // fixed item size, spacing between items and between rows, and insets around the section.
 #pragma once
 
-#include "platform/appkit/nib/NSCoder.h"
 #include "platform/appkit/NSGeometry.h"
+#include "platform/appkit/nib/NSCoder.h"
 #include "platform/foundation/NSObject.h"
 
 #include <cstdint>
@@ -43,6 +43,7 @@ private:
     // More than any window shows; it keeps the column arithmetic within the integers.
     static constexpr CGFloat kMostColumns = 1 << 20;
 
+    friend class NSObject;
     NSCollectionViewFlowLayout() = default;
 
     NSSize itemSize_ = NSMakeSize(50, 50);

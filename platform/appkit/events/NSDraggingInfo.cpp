@@ -3,6 +3,5 @@
 std::shared_ptr<NSDraggingInfo> NSDraggingInfo::info(std::shared_ptr<NSPasteboard> pasteboard,
                                                      const std::shared_ptr<NSWindow>& window,
                                                      NSDragOperation sourceOperationMask) {
-    return std::shared_ptr<NSDraggingInfo>(
-        new NSDraggingInfo(std::move(pasteboard), window, sourceOperationMask));
+    return construct<NSDraggingInfo>(std::move(pasteboard), window, sourceOperationMask);
 }

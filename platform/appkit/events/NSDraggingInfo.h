@@ -34,6 +34,7 @@ public:
     void setLastOperation(NSDragOperation operation) { lastOperation_ = operation; }
 
 private:
+    friend class NSObject;
     NSDraggingInfo(std::shared_ptr<NSPasteboard> pasteboard, const std::shared_ptr<NSWindow>& window,
                    NSDragOperation mask)
         : pasteboard_(std::move(pasteboard)), window_(window), sourceMask_(mask) {}

@@ -42,6 +42,7 @@ public:
     CGFloat scrollingDeltaY() const { return deltaY_; }
 
 private:
+    friend class NSObject;
     NSEvent(NSEventType type, NSPoint location, NSEventModifierFlags flags,
             const std::shared_ptr<NSWindow>& window, int clickCount)
         : type_(type), location_(location), modifierFlags_(flags), window_(window), clickCount_(clickCount) {}

@@ -14,7 +14,7 @@ std::shared_ptr<NSMenu>& mainMenuSlot() {
 } // namespace
 
 std::shared_ptr<NSMenu> NSMenu::initWithTitle(const std::string& title) {
-    return std::shared_ptr<NSMenu>(new NSMenu(title));
+    return construct<NSMenu>(title);
 }
 
 std::shared_ptr<NSMenu> NSMenu::initWithCoder(const std::shared_ptr<NSCoder>& coder) {

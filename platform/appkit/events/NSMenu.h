@@ -2,8 +2,8 @@
 // pop-up button's list, or as the application's menu bar.
 #pragma once
 
-#include "platform/appkit/events/NSMenuItem.h"
 #include "platform/appkit/NSView.h"
+#include "platform/appkit/events/NSMenuItem.h"
 
 #include <memory>
 #include <string>
@@ -50,6 +50,7 @@ public:
     static void setMainMenu(const std::shared_ptr<NSMenu>& menu);
 
 private:
+    friend class NSObject;
     explicit NSMenu(std::string title) : title_(std::move(title)) {}
 
     std::string title_;

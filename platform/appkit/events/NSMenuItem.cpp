@@ -3,11 +3,11 @@
 std::shared_ptr<NSMenuItem> NSMenuItem::initWithTitleActionKeyEquivalent(const std::string& title,
                                                                          const std::string& action,
                                                                          const std::string& keyEquivalent) {
-    return std::shared_ptr<NSMenuItem>(new NSMenuItem(title, action, keyEquivalent));
+    return construct<NSMenuItem>(title, action, keyEquivalent);
 }
 
 std::shared_ptr<NSMenuItem> NSMenuItem::separatorItem() {
-    std::shared_ptr<NSMenuItem> item(new NSMenuItem("", "", ""));
+    auto item = construct<NSMenuItem>("", "", "");
     item->separator_ = true;
     item->enabled_ = false;
     return item;

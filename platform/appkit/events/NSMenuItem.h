@@ -40,6 +40,7 @@ public:
     bool performAction();
 
 private:
+    friend class NSObject;
     NSMenuItem(std::string title, std::string action, std::string keyEquivalent)
         : title_(std::move(title)), action_(std::move(action)), keyEquivalent_(std::move(keyEquivalent)) {}
 

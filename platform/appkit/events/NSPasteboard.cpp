@@ -11,7 +11,7 @@ std::shared_ptr<NSPasteboard> NSPasteboard::dragPasteboard(std::vector<std::stri
             urls.push_back(url);
         }
     }
-    return std::shared_ptr<NSPasteboard>(new NSPasteboard(std::move(urls), std::move(text)));
+    return construct<NSPasteboard>(std::move(urls), std::move(text));
 }
 
 std::vector<NSPasteboardType> NSPasteboard::types() const {

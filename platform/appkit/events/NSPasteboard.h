@@ -39,6 +39,7 @@ public:
                                  const NSPasteboardReadingOptions& options) const;
 
 private:
+    friend class NSObject;
     NSPasteboard(std::vector<std::shared_ptr<NSURL>> urls, std::string text)
         : urls_(std::move(urls)), text_(std::move(text)) {}
 

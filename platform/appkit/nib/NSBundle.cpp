@@ -30,7 +30,7 @@ std::string NSBundle::resourceFolderOfProgram(const std::string& programPath) {
 }
 
 const std::shared_ptr<NSBundle>& NSBundle::mainBundle() {
-    static const std::shared_ptr<NSBundle> bundle(new NSBundle(findResources()));
+    static const std::shared_ptr<NSBundle> bundle = construct<NSBundle>(findResources());
     return bundle;
 }
 
@@ -39,7 +39,7 @@ std::shared_ptr<NSBundle> NSBundle::bundleWithPath(const std::string& path) {
     if (!std::filesystem::is_directory(path, error)) {
         return nullptr;
     }
-    return std::shared_ptr<NSBundle>(new NSBundle(path));
+    return construct<NSBundle>(path);
 }
 
 std::string NSBundle::pathForResourceOfType(const std::string& name, const std::string& type) const {

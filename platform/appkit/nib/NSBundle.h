@@ -26,6 +26,7 @@ public:
     std::shared_ptr<NSImage> imageForResource(const std::string& name) const;
 
 private:
+    friend class NSObject;
     explicit NSBundle(std::string resourcePath) : resourcePath_(std::move(resourcePath)) {}
 
     std::string resourcePath_;

@@ -4,7 +4,7 @@
 #include <limits>
 
 std::shared_ptr<NSCoder> NSCoder::coder() {
-    return std::shared_ptr<NSCoder>(new NSCoder());
+    return construct<NSCoder>();
 }
 
 void NSCoder::encodeValueForKey(Value value, std::string_view key) {

@@ -44,6 +44,7 @@ public:
     std::shared_ptr<NSObject> decodeObjectForKey(std::string_view key) const;
 
 private:
+    friend class NSObject;
     NSCoder() = default;
 
     template <class T> T decoded(std::string_view key, T fallback) const;

@@ -252,7 +252,7 @@ std::shared_ptr<NSNib> NSNib::initWithText(const std::string& name, std::string_
         report("interface file " + quoted(name) + ": " + problem, error);
         return nullptr;
     }
-    return std::shared_ptr<NSNib>(new NSNib(name, std::move(*document)));
+    return construct<NSNib>(name, std::move(*document));
 }
 
 bool NSNib::instantiateWithOwnerTopLevelObjects(const std::shared_ptr<NSObject>& owner,

@@ -45,6 +45,7 @@ public:
     mainInterfaceLoader(const std::string& mainNibName = "MainMenu");
 
 private:
+    friend class NSObject;
     NSNib(std::string name, zkv::NibDocument document)
         : name_(std::move(name)), document_(std::move(document)) {}
 

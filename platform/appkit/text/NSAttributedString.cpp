@@ -18,13 +18,12 @@ std::shared_ptr<NSAttributedString> NSAttributedString::initWithString(std::stri
 
 std::shared_ptr<NSAttributedString> NSAttributedString::initWithStringAttributes(std::string_view string,
                                                                                  NSAttributes attributes) {
-    return std::shared_ptr<NSAttributedString>(
-        new NSAttributedString(zkv::utf16FromUtf8(string), std::move(attributes)));
+    return construct<NSAttributedString>(zkv::utf16FromUtf8(string), std::move(attributes));
 }
 
 std::shared_ptr<NSAttributedString>
 NSAttributedString::initWithAttributedString(const NSAttributedString& other) {
-    auto copy = std::shared_ptr<NSAttributedString>(new NSAttributedString(u"", {}));
+    auto copy = construct<NSAttributedString>(std::u16string(), NSAttributes());
     copy->text_ = other.text_;
     copy->spans_ = other.spans_;
     return copy;

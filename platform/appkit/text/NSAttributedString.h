@@ -61,6 +61,7 @@ protected:
         NSAttributes attributes;
     };
 
+    friend class NSObject;
     NSAttributedString(std::u16string text, NSAttributes attributes);
 
     // Splits spans so that one begins at `index`; returns the number of that span.

@@ -20,7 +20,7 @@ std::shared_ptr<NSFont> NSFont::fontWithNameSize(const std::string& name, CGFloa
     if (descriptor.family.empty()) {
         return nullptr;
     }
-    return std::shared_ptr<NSFont>(new NSFont(name, std::move(descriptor)));
+    return construct<NSFont>(name, std::move(descriptor));
 }
 
 std::shared_ptr<NSFont> NSFont::systemFontOfSize(CGFloat size) {
@@ -37,7 +37,7 @@ std::shared_ptr<NSFont> NSFont::make(const std::string& family, int weight, CGFl
     }
     zkv::FontDescriptor descriptor =
         zkv::FontResolver::resolve(zkv::FontRequest{family, weight, false}, size);
-    return std::shared_ptr<NSFont>(new NSFont(family, std::move(descriptor)));
+    return construct<NSFont>(family, std::move(descriptor));
 }
 
 CGFloat NSFont::ascender() const {

@@ -32,6 +32,7 @@ public:
     CGFloat lineHeight() const;
 
 private:
+    friend class NSObject;
     NSFont(std::string name, zkv::FontDescriptor descriptor)
         : fontName_(std::move(name)), descriptor_(std::move(descriptor)) {}
 

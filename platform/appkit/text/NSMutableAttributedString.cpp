@@ -12,8 +12,7 @@ NSMutableAttributedString::initWithString(std::string_view string) {
 
 std::shared_ptr<NSMutableAttributedString>
 NSMutableAttributedString::initWithStringAttributes(std::string_view string, NSAttributes attributes) {
-    return std::shared_ptr<NSMutableAttributedString>(
-        new NSMutableAttributedString(zkv::utf16FromUtf8(string), std::move(attributes)));
+    return construct<NSMutableAttributedString>(zkv::utf16FromUtf8(string), std::move(attributes));
 }
 
 std::shared_ptr<NSMutableAttributedString>

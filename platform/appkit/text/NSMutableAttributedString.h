@@ -23,6 +23,7 @@ public:
     }
 
 private:
+    friend class NSObject;
     using NSAttributedString::NSAttributedString;
 
     template <class Change> void changeRange(NSRange range, Change change);

@@ -1,5 +1,5 @@
 #include "platform/appkit/text/NSMutableParagraphStyle.h"
 
 std::shared_ptr<NSMutableParagraphStyle> NSMutableParagraphStyle::paragraphStyle() {
-    return std::shared_ptr<NSMutableParagraphStyle>(new NSMutableParagraphStyle());
+    return construct<NSMutableParagraphStyle>();
 }

@@ -11,5 +11,6 @@ public:
     void setLineBreakMode(NSLineBreakMode mode) { lineBreakMode_ = mode; }
 
 private:
+    friend class NSObject;
     NSMutableParagraphStyle() = default;
 };

@@ -32,6 +32,7 @@ public:
     NSLineBreakMode lineBreakMode() const { return lineBreakMode_; }
 
 protected:
+    friend class NSObject;
     NSParagraphStyle() = default;
 
     NSTextAlignment alignment_ = NSTextAlignmentNatural;
