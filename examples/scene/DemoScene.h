@@ -2,8 +2,8 @@
 // three seconds, a white arc drawn half way, and a title drawn by a view.
 #pragma once
 
-#include "platform/quartzcore/CAShapeLayer.h"
 #include "platform/appkit/NSWindow.h"
+#include "platform/quartzcore/CAShapeLayer.h"
 
 #include <memory>
 

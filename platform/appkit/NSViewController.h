@@ -3,9 +3,9 @@
 // viewDidLoad once, hears when the view enters and leaves the window, and holds child controllers.
 #pragma once
 
-#include "platform/appkit/nib/NSCoder.h"
-#include "platform/appkit/events/NSResponder.h"
 #include "platform/appkit/NSView.h"
+#include "platform/appkit/events/NSResponder.h"
+#include "platform/appkit/nib/NSCoder.h"
 
 #include <functional>
 #include <memory>

@@ -2,10 +2,10 @@
 // view controller, a title bar look, and a place among the application's windows.
 #pragma once
 
-#include "platform/appkit/events/NSResponder.h"
 #include "platform/appkit/NSView.h"
 #include "platform/appkit/NSViewController.h"
 #include "platform/appkit/WindowHost.h"
+#include "platform/appkit/events/NSResponder.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,9 +4,9 @@
 // transform, clip, shadow and alpha across save() and restore().
 #pragma once
 
-#include "platform/quartzcore/AnimatableValue.h"
 #include "platform/appkit/NSGraphics.h"
 #include "platform/cg/CGImage.h"
+#include "platform/quartzcore/AnimatableValue.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "platform/appkit/ViewAnimator.h"
 
-#include "platform/quartzcore/CATransaction.h"
 #include "platform/appkit/NSView.h"
+#include "platform/quartzcore/CATransaction.h"
 
 namespace zkv {
 

@@ -2,8 +2,8 @@
 // animate what is drawn from the value shown now, over the current animation context's duration.
 #pragma once
 
-#include "platform/quartzcore/AnimatableValue.h"
 #include "platform/appkit/NSGeometry.h"
+#include "platform/quartzcore/AnimatableValue.h"
 
 #include <memory>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "platform/quartzcore/AnimationScheduler.h"
 
-#include "platform/quartzcore/DisplayLink.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/quartzcore/DisplayLink.h"
 
 #include <algorithm>
 

@@ -2,9 +2,9 @@
 // repeats and what it shows before and after.
 #pragma once
 
+#include "platform/foundation/NSObject.h"
 #include "platform/quartzcore/CABase.h"
 #include "platform/quartzcore/CAMediaTimingFunction.h"
-#include "platform/foundation/NSObject.h"
 
 #include <memory>
 #include <optional>

@@ -2,8 +2,8 @@
 // length between strokeStart and strokeEnd.
 #pragma once
 
-#include "platform/quartzcore/CALayer.h"
 #include "platform/cg/CGPath.h"
+#include "platform/quartzcore/CALayer.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 #include "platform/quartzcore/CATransaction.h"
 
-#include "platform/quartzcore/AnimationScheduler.h"
 #include "platform/dispatch/dispatch.h"
+#include "platform/quartzcore/AnimationScheduler.h"
 
 #include <algorithm>
 #include <cassert>

@@ -2,10 +2,10 @@
 // the folder that holds the test interface files.
 #pragma once
 
-#include "platform/appkit/nib/NSBundle.h"
+#include "platform/appkit/NSViewController.h"
 #include "platform/appkit/controls/NSButton.h"
 #include "platform/appkit/controls/NSTextField.h"
-#include "platform/appkit/NSViewController.h"
+#include "platform/appkit/nib/NSBundle.h"
 #include "platform/appkit/nib/NibClassRegistry.h"
 #include "tests/appkit/FontconfigLeaks.h"
 

@@ -1,9 +1,9 @@
-#include "tests/quartzcore/AnimationTestClock.h"
-#include "platform/quartzcore/CAShapeLayer.h"
 #include "platform/appkit/NSAnimationContext.h"
 #include "platform/appkit/NSColor.h"
 #include "platform/appkit/NSView.h"
 #include "platform/appkit/ViewAnimator.h"
+#include "platform/quartzcore/CAShapeLayer.h"
+#include "tests/quartzcore/AnimationTestClock.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "platform/heif/HevcImageFileReader.h"
 #include "tests/fixtures/HeicFixture.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
 #include <stdexcept>
 #include <string>

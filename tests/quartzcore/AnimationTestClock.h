@@ -2,10 +2,10 @@
 // lets the scheduler see what has ended.
 #pragma once
 
+#include "platform/dispatch/dispatch.h"
 #include "platform/quartzcore/AnimationClock.h"
 #include "platform/quartzcore/AnimationScheduler.h"
 #include "platform/quartzcore/CABase.h"
-#include "platform/dispatch/dispatch.h"
 
 #include <chrono>
 #include <functional>

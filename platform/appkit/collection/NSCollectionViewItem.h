@@ -3,9 +3,9 @@
 // the collection view sets.
 #pragma once
 
+#include "platform/appkit/NSViewController.h"
 #include "platform/appkit/controls/NSImageView.h"
 #include "platform/appkit/controls/NSTextField.h"
-#include "platform/appkit/NSViewController.h"
 
 #include <memory>
 #include <string>

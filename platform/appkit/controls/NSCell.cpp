@@ -1,7 +1,7 @@
 #include "platform/appkit/controls/NSCell.h"
 
-#include "platform/appkit/text/NSAttributedString.h"
 #include "platform/appkit/nib/NSBundle.h"
+#include "platform/appkit/text/NSAttributedString.h"
 #include "platform/appkit/text/NSMutableParagraphStyle.h"
 
 #include <algorithm>

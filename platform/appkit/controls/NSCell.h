@@ -3,12 +3,12 @@
 // something asks the control view for a redraw.
 #pragma once
 
-#include "platform/appkit/text/NSAttributedString.h"
-#include "platform/appkit/nib/NSCoder.h"
 #include "platform/appkit/NSColor.h"
+#include "platform/appkit/NSView.h"
+#include "platform/appkit/nib/NSCoder.h"
+#include "platform/appkit/text/NSAttributedString.h"
 #include "platform/appkit/text/NSFont.h"
 #include "platform/appkit/text/NSParagraphStyle.h"
-#include "platform/appkit/NSView.h"
 #include "platform/imageio/NSImage.h"
 
 #include <memory>

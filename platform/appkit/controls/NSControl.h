@@ -3,8 +3,8 @@
 // original's controls are.
 #pragma once
 
-#include "platform/appkit/controls/NSCell.h"
 #include "platform/appkit/NSView.h"
+#include "platform/appkit/controls/NSCell.h"
 
 #include <memory>
 #include <string>

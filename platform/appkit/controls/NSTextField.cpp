@@ -1,8 +1,8 @@
 #include "platform/appkit/controls/NSTextField.h"
 
 #include "platform/appkit/NSBezierPath.h"
-#include "platform/appkit/text/NSMutableParagraphStyle.h"
 #include "platform/appkit/nib/ViewArchive.h"
+#include "platform/appkit/text/NSMutableParagraphStyle.h"
 
 std::shared_ptr<NSTextField> NSTextField::initWithFrame(NSRect frame) {
     return construct<NSTextField>(frame);

@@ -5,9 +5,9 @@
 // destination under the pointer. One router per window; main thread only.
 #pragma once
 
+#include "platform/appkit/NSWindow.h"
 #include "platform/appkit/events/NSDraggingDestination.h"
 #include "platform/appkit/events/NSEvent.h"
-#include "platform/appkit/NSWindow.h"
 
 #include <memory>
 

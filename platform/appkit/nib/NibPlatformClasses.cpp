@@ -1,10 +1,10 @@
 // The platform classes that interface files may name.
 #include "platform/appkit/NSApplication.h"
-#include "platform/appkit/controls/NSBox.h"
 #include "platform/appkit/collection/NSCollectionView.h"
-#include "platform/appkit/events/NSMenu.h"
+#include "platform/appkit/controls/NSBox.h"
 #include "platform/appkit/controls/NSPopUpButton.h"
 #include "platform/appkit/controls/NSTextField.h"
+#include "platform/appkit/events/NSMenu.h"
 #include "platform/appkit/nib/NibClassRegistry.h"
 
 namespace zkv {

@@ -1,7 +1,7 @@
 #include "platform/appkit/qt/QtMenuPresenter.h"
 
-#include "platform/appkit/events/NSMenu.h"
 #include "platform/appkit/NSWindow.h"
+#include "platform/appkit/events/NSMenu.h"
 
 #include <QAction>
 #include <QCursor>

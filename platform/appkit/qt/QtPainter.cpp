@@ -234,9 +234,10 @@ void QtPainter::drawImage(CGImageRef image, CGRect destination, CGRect source,
         // ring, an arrow) is drawn only where it shows, which changes no pixel.
         const QPainterPath& visible = QtImages::shared().visibleTilesOf(image);
         if (!visible.isEmpty()) {
-            QTransform fromToTo = QTransform::fromTranslate(-from.left(), -from.top()) *
-                                  QTransform::fromScale(to.width() / from.width(), to.height() / from.height()) *
-                                  QTransform::fromTranslate(to.left(), to.top());
+            QTransform fromToTo =
+                QTransform::fromTranslate(-from.left(), -from.top()) *
+                QTransform::fromScale(to.width() / from.width(), to.height() / from.height()) *
+                QTransform::fromTranslate(to.left(), to.top());
             painter_.setClipPath(fromToTo.map(visible), Qt::IntersectClip);
         }
     }

@@ -27,7 +27,6 @@ enum NSLineBreakMode : int {
 
 class NSParagraphStyle : public NSObject {
 public:
-
     NSTextAlignment alignment() const { return alignment_; }
     NSLineBreakMode lineBreakMode() const { return lineBreakMode_; }
 

@@ -1,9 +1,9 @@
 #include "platform/appkit/text/TextLayout.h"
 
-#include "platform/appkit/text/FontBackend.h"
 #include "platform/appkit/NSColor.h"
-#include "platform/appkit/text/NSFont.h"
 #include "platform/appkit/NSGraphicsContext.h"
+#include "platform/appkit/text/FontBackend.h"
+#include "platform/appkit/text/NSFont.h"
 #include "platform/appkit/text/TextEncoding.h"
 #include "platform/foundation/NSNumber.h"
 

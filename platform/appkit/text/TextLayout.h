@@ -4,9 +4,9 @@
 // and its end around an ellipsis ("IMG_20…1234.HEIC").
 #pragma once
 
+#include "platform/appkit/Painter.h"
 #include "platform/appkit/text/NSAttributedString.h"
 #include "platform/appkit/text/NSParagraphStyle.h"
-#include "platform/appkit/Painter.h"
 
 #include <string>
 #include <vector>

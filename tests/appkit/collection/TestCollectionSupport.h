@@ -2,9 +2,9 @@
 // log every call, and a window holding the grid.
 #pragma once
 
-#include "tests/appkit/TestAppKitSupport.h"
-#include "platform/appkit/collection/NSCollectionView.h"
 #include "platform/appkit/NSWindow.h"
+#include "platform/appkit/collection/NSCollectionView.h"
+#include "tests/appkit/TestAppKitSupport.h"
 
 #include <sstream>
 

@@ -1,9 +1,9 @@
-#include "tests/appkit/TestAppKitSupport.h"
+#include "platform/appkit/NSWindow.h"
+#include "platform/appkit/controls/NSPopUpButton.h"
 #include "platform/appkit/events/MenuPresenter.h"
 #include "platform/appkit/events/NSMenu.h"
-#include "platform/appkit/controls/NSPopUpButton.h"
-#include "platform/appkit/NSWindow.h"
 #include "platform/appkit/events/WindowEventRouter.h"
+#include "tests/appkit/TestAppKitSupport.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,12 +1,12 @@
-#include "tests/appkit/TestAppKitSupport.h"
 #include "platform/appkit/NSApplication.h"
-#include "platform/appkit/controls/NSBox.h"
-#include "platform/appkit/collection/NSCollectionView.h"
-#include "platform/appkit/events/NSMenu.h"
 #include "platform/appkit/PlatformServices.h"
-#include "platform/appkit/nib/NSNib.h"
+#include "platform/appkit/collection/NSCollectionView.h"
+#include "platform/appkit/controls/NSBox.h"
 #include "platform/appkit/controls/NSPopUpButton.h"
+#include "platform/appkit/events/NSMenu.h"
+#include "platform/appkit/nib/NSNib.h"
 #include "platform/appkit/nib/NibParser.h"
+#include "tests/appkit/TestAppKitSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "tests/appkit/qt/QtTestApplication.h"
+#include "examples/scene/DemoScene.h"
 #include "platform/appkit/qt/Compositor.h"
 #include "platform/appkit/qt/HostWindow.h"
-#include "examples/scene/DemoScene.h"
+#include "tests/appkit/qt/QtTestApplication.h"
 
 #include <QImage>
 #include <cmath>
@@ -68,7 +68,8 @@ TEST(DemoScene, WindowWithoutTitleBarShowsItsOwnButtons) {
     EXPECT_TRUE(host->isFrameless());
     QImage shown = host->renderImage();
     const char* buildDir = std::getenv("ZKV_BUILD_DIR");
-    shown.save(QString::fromStdString(std::string(buildDir != nullptr ? buildDir : ".") + "/appkit-demo-window.png"));
+    shown.save(QString::fromStdString(std::string(buildDir != nullptr ? buildDir : ".") +
+                                      "/appkit-demo-window.png"));
     double ratio = shown.devicePixelRatio();
     QColor close = shown.pixelColor(static_cast<int>(20 * ratio), static_cast<int>(14 * ratio));
     EXPECT_GT(close.red(), 200);

@@ -1,6 +1,6 @@
+#include "platform/appkit/controls/NSPopUpButton.h"
 #include "tests/appkit/TestAppKitSupport.h"
 #include "tests/appkit/qt/QtTestSupport.h"
-#include "platform/appkit/controls/NSPopUpButton.h"
 
 #include <QTest>
 

@@ -1,18 +1,18 @@
-#include "tests/appkit/qt/QtTestApplication.h"
-#include "platform/appkit/text/NSAttributedString.h"
 #include "platform/appkit/NSBezierPath.h"
 #include "platform/appkit/NSColor.h"
-#include "platform/appkit/text/NSFont.h"
 #include "platform/appkit/NSGradient.h"
 #include "platform/appkit/NSGraphicsContext.h"
-#include "platform/appkit/text/NSMutableParagraphStyle.h"
 #include "platform/appkit/NSShadow.h"
 #include "platform/appkit/NSVisualEffectView.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/qt/Compositor.h"
 #include "platform/appkit/qt/QtImages.h"
 #include "platform/appkit/qt/QtPainter.h"
+#include "platform/appkit/text/NSAttributedString.h"
+#include "platform/appkit/text/NSFont.h"
+#include "platform/appkit/text/NSMutableParagraphStyle.h"
 #include "platform/cg/ImagePixels.h"
+#include "tests/appkit/qt/QtTestApplication.h"
 
 #include <cmath>
 #include <functional>
@@ -200,7 +200,8 @@ TEST(QtPainterImageTest, ASparsePictureTurnedDrawsWhatTheWholePictureDraws) {
         painter.rotate(33);
         painter.translate(-40, -42);
         if (throughQtPainter) {
-            zkv::qt::QtPainter(painter, 1).drawImage(ring, destination, CGRectZero, NSCompositingOperationSourceOver, 1);
+            zkv::qt::QtPainter(painter, 1)
+                .drawImage(ring, destination, CGRectZero, NSCompositingOperationSourceOver, 1);
         } else {
             painter.drawImage(QRectF(4, 6, 72, 72), zkv::qt::QtImages::shared().imageOf(ring));
         }

@@ -1,5 +1,5 @@
-#include "platform/appkit/text/FontResolver.h"
 #include "platform/appkit/NSColor.h"
+#include "platform/appkit/text/FontResolver.h"
 #include "platform/appkit/text/NSFont.h"
 #include "tests/appkit/FontconfigLeaks.h"
 
