@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # the house format, checked by scripts/test.sh
+  clang-format git
   # tests
   libgtest-dev libgmock-dev
   # HEVC decoding, scaling and the encoders
