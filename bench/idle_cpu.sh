@@ -16,17 +16,8 @@ scale=${SCALE:-1}
 seconds=10
 display=":${DISPLAY_NUMBER:-$((100 + $$ % 400))}"
 
-Xvfb "$display" -screen 0 1280x1400x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY="$display"
 source scripts/x11-helpers.sh
-wait_for_display
+start_virtual_display "$display"
 
 # Clock ticks of user and system time of the process so far.
 ticks() { sed 's/.*) //' "/proc/$app/stat" | awk '{print $12 + $13}'; }

@@ -24,17 +24,8 @@ mkdir -p "$out/photos" "$out/converted" docs/screenshots
 for i in $(seq -w 1 120); do ln "$(realpath "$photo")" "$out/photos/IMG_0$i.HEIC" 2>/dev/null || cp "$photo" "$out/photos/IMG_0$i.HEIC"; done
 
 display=":$((100 + $$ % 400))"
-Xvfb "$display" -screen 0 1280x1400x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-app=""
-cleanup() {
-  [ -n "$app" ] && kill "$app" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-export DISPLAY="$display"
 source scripts/x11-helpers.sh
-wait_for_display
+start_virtual_display "$display"
 # A click at a point of the application's window, in points from its top left.
 click() {
   xdotool mousemove --window "$window" $(($1 * scale)) $(($2 * scale)) click ${3:-} 1

@@ -1,5 +1,21 @@
 # Sourced by the scripts that drive the real application on an X server ($DISPLAY).
 
+# Starts a virtual X server on display $1 for the rest of the script and waits for it; when the script
+# ends, it and the application the script started ($app, once set) are stopped.
+start_virtual_display() {
+  Xvfb "$1" -screen 0 1280x1400x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  app=""
+  trap stop_virtual_display EXIT
+  export DISPLAY="$1"
+  wait_for_display
+}
+
+stop_virtual_display() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+
 # Waits for the X server to answer, five seconds at most.
 wait_for_display() {
   for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && return; sleep 0.1; done

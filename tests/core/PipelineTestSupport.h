@@ -17,6 +17,7 @@
 #include "tests/fixtures/FixtureFolder.h"
 #include "tests/fixtures/HeicFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -37,6 +38,16 @@ inline Bytes readFile(const std::filesystem::path& path) {
 
 inline bool startsWith(const Bytes& bytes, const Bytes& signature) {
     return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
+}
+
+// The names of the files in a folder, sorted.
+inline std::vector<std::string> namesIn(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 inline const Bytes jpegSignature{0xFF, 0xD8, 0xFF};

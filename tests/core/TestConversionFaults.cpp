@@ -40,6 +40,7 @@ void operator delete(void* memory, std::size_t) noexcept {
 namespace {
 
 namespace fs = std::filesystem;
+using zkv::test::namesIn;
 using zkv::test::text;
 
 class ConversionFaults : public zkv::test::PipelineTest {
@@ -55,15 +56,6 @@ protected:
         record->setFilePath(NSURL::fileURLWithPath(path));
         record->setFormat("jpeg");
         return record;
-    }
-
-    static std::vector<std::string> namesIn(const fs::path& directory) {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(directory)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
     }
 };
 

@@ -19,6 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using zkv::fixtures::Rgb;
+using zkv::test::namesIn;
 using zkv::test::text;
 
 const std::string testdata = ZKV_TESTDATA_DIR;
@@ -46,15 +47,6 @@ protected:
     static fs::path outputFolder() {
         fs::create_directories(folder() / "out");
         return folder() / "out";
-    }
-
-    static std::vector<std::string> namesIn(const fs::path& directory) {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(directory)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
     }
 
     // The state the run ended in: its header, description and button, and the state circle green

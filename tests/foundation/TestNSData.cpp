@@ -1,4 +1,5 @@
 #include "platform/foundation/NSData.h"
+#include "tests/SanitizerBuild.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,15 +13,6 @@
 #include <unistd.h>
 
 namespace fs = std::filesystem;
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZKV_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ZKV_UNDER_ASAN 1
-#endif
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "platform/cg/RefCounted.h"
 #include "platform/foundation/NSData.h"
 #include "platform/imageio/PNGCodec.h"
+#include "tests/SanitizerBuild.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -447,15 +448,6 @@ TEST(PNGCodec, ReadsRealFilesMadeElsewhere) {
     CGImageRelease(reread);
     CGImageRelease(image);
 }
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZKV_UNDER_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define ZKV_UNDER_ASAN 1
-#endif
 
 // Memory runs out for a big picture that is allowed: no picture, not an exception out of the decoder.
 TEST(PNGCodec, APictureThatMemoryCannotHoldGivesNoPicture) {

@@ -47,9 +47,9 @@ public:
     std::vector<std::string> events;
 };
 
-TEST(NSApplicationMain, LaunchesRunsTheMainQueueAndQuits) {
+// Runs the application offscreen with a main interface of one shown window, the delegate's; its status.
+template <typename Delegate> int runWithOneWindow(const std::shared_ptr<Delegate>& delegate) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    auto delegate = std::make_shared<LaunchDelegate>();
     auto mainInterface = [delegate] {
         auto window = NSWindow::initWithContentRectStyleMaskBackingDefer(
             NSMakeRect(0, 0, 200, 100), NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
@@ -60,10 +60,13 @@ TEST(NSApplicationMain, LaunchesRunsTheMainQueueAndQuits) {
     };
     char name[] = "appkit-main";
     char* argv[] = {name, nullptr};
-    EXPECT_EQ(
-        zkv::applicationMain(
-            1, argv, [&](zkv::PlatformServices& services) { services.mainInterfaceLoader = mainInterface; }),
-        0);
+    return zkv::applicationMain(
+        1, argv, [&](zkv::PlatformServices& services) { services.mainInterfaceLoader = mainInterface; });
+}
+
+TEST(NSApplicationMain, LaunchesRunsTheMainQueueAndQuits) {
+    auto delegate = std::make_shared<LaunchDelegate>();
+    EXPECT_EQ(runWithOneWindow(delegate), 0);
     EXPECT_EQ(delegate->events,
               (std::vector<std::string>{"launched with the window up", "hop on the main thread",
                                         "fade completed", "terminating"}));
@@ -84,22 +87,8 @@ public:
 };
 
 TEST(NSApplicationMain, ClosingTheWindowEndsTheRunWithStatusZero) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     auto delegate = std::make_shared<ClosingDelegate>();
-    auto mainInterface = [delegate] {
-        auto window = NSWindow::initWithContentRectStyleMaskBackingDefer(
-            NSMakeRect(0, 0, 200, 100), NSWindowStyleMaskTitled, NSBackingStoreBuffered, false);
-        window->makeKeyAndOrderFront(nullptr);
-        delegate->window = window;
-        NSApplication::sharedApplication()->setDelegate(delegate);
-        return std::vector<std::shared_ptr<NSObject>>{window};
-    };
-    char name[] = "appkit-main";
-    char* argv[] = {name, nullptr};
-    EXPECT_EQ(
-        zkv::applicationMain(
-            1, argv, [&](zkv::PlatformServices& services) { services.mainInterfaceLoader = mainInterface; }),
-        0);
+    EXPECT_EQ(runWithOneWindow(delegate), 0);
     EXPECT_EQ(delegate->events, std::vector<std::string>{"launched"});
     EXPECT_EQ(delegate->window.lock(), nullptr);
 }
