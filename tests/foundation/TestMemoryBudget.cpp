@@ -47,9 +47,10 @@ TEST(MemoryBudget, ServesRequestsInTheOrderOfAsking) {
     std::optional<MemoryBudget::Hold> first = budget.acquire(70);
     std::mutex mutex;
     std::vector<char> served;
-    // B does not fit beside the first; C would, but asked after B.
+    // B does not fit beside the first; C would, but asked after B. C does not fit beside B either, so it is
+    // served only once B has noted its turn and given its bytes back.
     std::thread b([&] {
-        auto hold = budget.acquire(60);
+        auto hold = budget.acquire(90);
         std::lock_guard lock(mutex);
         served.push_back('B');
     });
