@@ -14,6 +14,7 @@
 #include "platform/quartzcore/CAShapeLayer.h"
 
 #include <QPainter>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -64,6 +65,7 @@ private:
     // other; `box` bounds what `draw` reaches, in the current coordinates.
     void drawFaded(QPainter& painter, double alpha, CGRect box, const std::function<void(QPainter&)>& draw);
     // The surface-sized picture a fade at that nesting depth draws into, kept from frame to frame.
+    // Taking a deeper one leaves the outer ones, which are still being painted, where they are.
     QImage& scratchImage(std::size_t depth, QSize pixels, double ratio);
     // What the view, its layer and its subviews cover, in its own coordinates.
     CGRect viewTreeBox(const NSView& view) const;
@@ -72,7 +74,7 @@ private:
     CFTimeInterval now_ = 0;
     RasterCache rasterCache_;
     ViewPictures viewPictures_;
-    std::vector<QImage> scratch_;
+    std::deque<QImage> scratch_;
     std::size_t fadeDepth_ = 0;
     const void* resumeAt_ = nullptr;
     bool skipping_ = false;

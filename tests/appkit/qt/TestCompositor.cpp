@@ -124,6 +124,25 @@ TEST_F(CompositorTest, ViewAtHalfAlphaBlendsAsOnePicture) {
     EXPECT_LT(at(image, 75, 225).red(), 5);
 }
 
+// Fades within fades, met for the first time in one frame: each depth draws into a picture of
+// its own, and taking a deeper one must leave the outer ones, still being painted, where they are.
+TEST_F(CompositorTest, FadesNestedThreeDeepBlendAsOnePictureEach) {
+    std::shared_ptr<NSView> parent = window->contentView();
+    for (int depth = 0; depth < 3; ++depth) {
+        auto view = NSView::initWithFrame(NSMakeRect(10, 10, 200 - 40 * depth, 200 - 40 * depth));
+        view->setWantsLayer(true);
+        // Two children each, so that every depth fades as one picture.
+        view->addSubview(NSView::initWithFrame(NSMakeRect(0, 0, 1, 1)));
+        view->setAlphaValue(0.5);
+        parent->addSubview(view);
+        parent = view;
+    }
+    parent->layer()->setBackgroundColor(NSColor::whiteColor()->CGColor());
+    QImage image = render();
+    EXPECT_NEAR(at(image, 40, 40).red(), 32, 3) << "white under three halves";
+    EXPECT_LT(at(image, 5, 5).red(), 5);
+}
+
 // A fade draws only the part of the surface its subtree reaches; what lies outside the faded
 // view's bounds (a subview placed beyond them, a sublayer's wide stroke) is part of it too.
 TEST_F(CompositorTest, AFadedSubtreeShowsWhatReachesBeyondItsBounds) {
