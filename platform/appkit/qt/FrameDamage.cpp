@@ -1,6 +1,7 @@
 #include "platform/appkit/qt/FrameDamage.h"
 
 #include "platform/appkit/PathGeometry.h"
+#include "platform/appkit/qt/PictureRing.h"
 #include "platform/appkit/qt/Placement.h"
 #include "platform/appkit/qt/QtImages.h"
 
@@ -16,15 +17,8 @@ namespace {
 // Device pixels around a drawing's box that antialiased edges and smoothed pictures reach.
 constexpr int kMarginPixels = 2;
 
-const std::vector<QRect> kNoTiles;
-
-// The most the transform stretches a length: the largest singular value of its linear part.
-double largestStretch(const QTransform& t) {
-    double a = t.m11(), b = t.m12(), c = t.m21(), d = t.m22();
-    double sum = (a * a + b * b + c * c + d * d) / 2;
-    double det = a * d - b * c;
-    return std::sqrt(sum + std::sqrt(std::max(0.0, sum * sum - det * det)));
-}
+// The height of the ring's bands, in points: fewer boxes to paint, a little more area.
+constexpr double kRingBandPoints = 8;
 
 QRectF asQRect(CGRect box) {
     return QRectF(box.origin.x, box.origin.y, box.size.width, box.size.height);
@@ -34,6 +28,7 @@ QRectF asQRect(CGRect box) {
 
 QRegion FrameDamage::note(NSView* root, QSizeF size, double pixelRatio, CFTimeInterval now) {
     now_ = now;
+    pixelRatio_ = pixelRatio;
     surface_ = QRect(0, 0, static_cast<int>(std::ceil(size.width() * pixelRatio)),
                      static_cast<int>(std::ceil(size.height() * pixelRatio)));
     current_.clear();
@@ -47,7 +42,7 @@ QRegion FrameDamage::note(NSView* root, QSizeF size, double pixelRatio, CFTimeIn
             QTransform(1, 0, 0, -1, 0, size.height()) * QTransform::fromScale(pixelRatio, pixelRatio);
         noteView(*root, toDevice, 1, nullptr, 0);
     }
-    QRect damage;
+    QRegion damage;
     for (const auto& [key, shown] : current_) {
         auto before = previous_.find(key);
         if (before == previous_.end() || !sameObject(before->second, shown)) {
@@ -68,7 +63,7 @@ QRegion FrameDamage::note(NSView* root, QSizeF size, double pixelRatio, CFTimeIn
                        ? firstAnimating_
                        : nullptr;
     previous_.swap(current_);
-    return QRegion(damage & surface_);
+    return damage & surface_;
 }
 
 void FrameDamage::noteView(const NSView& view, const QTransform& toSuperview, double opacity,
@@ -91,7 +86,7 @@ void FrameDamage::noteView(const NSView& view, const QTransform& toSuperview, do
         opacity *= layer->presentedOpacity(now_);
     }
     Shown shown{view.weak_from_this(),
-                QRect(),
+                QRegion(),
                 toDevice,
                 opacity,
                 view.displayRevision(),
@@ -136,14 +131,14 @@ void FrameDamage::noteLayer(const CALayer& layer, const QTransform& toSuperlayer
         bool contentAnimates = layer.treeContentHasRunningAnimations(now_);
         showsAnimation_ = showsAnimation_ || contentAnimates;
         add(layer,
-            Shown{layer.weak_from_this(), QRect(), toDevice, opacity, layer.treeRevision(), 0, parent, index,
-                  animates || contentAnimates},
+            Shown{layer.weak_from_this(), QRegion(), toDevice, opacity, layer.treeRevision(), 0, parent,
+                  index, animates || contentAnimates},
             above,
             [&] { return devicePixels(asQRect(snappedOut(layerTreeBox(layer, now_), scale)), toDevice); });
         return;
     }
     add(layer,
-        Shown{layer.weak_from_this(), QRect(), toDevice, opacity, layer.revision(), 0, parent, index,
+        Shown{layer.weak_from_this(), QRegion(), toDevice, opacity, layer.revision(), 0, parent, index,
               animates},
         above, [&] { return layerPixels(layer, toDevice); });
     for (std::size_t i = 0; i < layer.sublayers().size(); ++i) {
@@ -161,14 +156,13 @@ QRect FrameDamage::devicePixels(QRectF box, const QTransform& toDevice) const {
         .intersected(surface_);
 }
 
-QRect FrameDamage::layerPixels(const CALayer& layer, const QTransform& toDevice) const {
+QRegion FrameDamage::layerPixels(const CALayer& layer, const QTransform& toDevice) const {
     if (const auto* shape = dynamic_cast<const CAShapeLayer*>(&layer)) {
         return shapePixels(*shape, toDevice);
     }
     CGImageRef picture = layer.contents();
-    const std::vector<QRect>& tiles =
-        picture != nullptr ? QtImages::shared().visibleTileRectsOf(picture) : kNoTiles;
-    if (tiles.empty() || fillsBounds(layer, now_)) {
+    const std::optional<QtImages::VisibleArea>& visible = QtImages::shared().visibleAreaOf(picture);
+    if (!visible || fillsBounds(layer, now_)) {
         return devicePixels(asQRect(ownDrawingBox(layer, now_)), toDevice);
     }
     // The picture fills the bounds, its top row at their greatest y.
@@ -177,27 +171,14 @@ QRect FrameDamage::layerPixels(const CALayer& layer, const QTransform& toDevice)
         QTransform::fromScale(bounds.size.width / static_cast<double>(CGImageGetWidth(picture)),
                               -bounds.size.height / static_cast<double>(CGImageGetHeight(picture))) *
         QTransform::fromTranslate(bounds.origin.x, CGRectGetMaxY(bounds));
-    QRect shown;
-    for (const QRect& tile : tiles) {
-        shown |= tile;
+    QTransform pictureToDevice = toBounds * toDevice;
+    if (pictureToDevice.type() <= QTransform::TxScale) {
+        return devicePixels(QRectF(visible->box), pictureToDevice);
     }
-    QTransform tileToDevice = toBounds * toDevice;
-    if (tileToDevice.type() <= QTransform::TxScale) {
-        return devicePixels(QRectF(shown), tileToDevice);
-    }
-    // Turned: the box of the disc about the picture's centre that holds its tiles, the same at
-    // every angle, so a turning picture repaints one box frame after frame.
-    QPointF centre =
-        QRectF(QPointF(0, 0), QSizeF(CGImageGetWidth(picture), CGImageGetHeight(picture))).center();
-    double radius = 0;
-    for (QPointF corner : {shown.topLeft(), shown.topRight() + QPoint(1, 0),
-                           shown.bottomLeft() + QPoint(0, 1), shown.bottomRight() + QPoint(1, 1)}) {
-        radius = std::max(radius, std::hypot(corner.x() - centre.x(), corner.y() - centre.y()));
-    }
-    radius *= largestStretch(tileToDevice);
-    QPointF onDevice = tileToDevice.map(centre);
-    return devicePixels(QRectF(onDevice - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)),
-                        QTransform());
+    // Turned: the ring is the same at every angle, so a turning picture repaints the same bands
+    // frame after frame.
+    int band = std::max(1, static_cast<int>(std::lround(kRingBandPoints * pixelRatio_)));
+    return visible->ring.mapped(pictureToDevice).grown(kMarginPixels).region(band) & surface_;
 }
 
 QRect FrameDamage::shapePixels(const CAShapeLayer& shape, const QTransform& toDevice) const {
@@ -222,7 +203,7 @@ QRect FrameDamage::shapePixels(const CAShapeLayer& shape, const QTransform& toDe
 }
 
 void FrameDamage::add(const NSObject& object, Shown shown, double above,
-                      const std::function<QRect()>& pixels) {
+                      const std::function<QRegion()>& pixels) {
     // Where it shows is worked out again only when something it depends on changed.
     auto before = previous_.find(&object);
     if (before != previous_.end() && sameObject(before->second, shown) &&

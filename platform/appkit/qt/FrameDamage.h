@@ -34,7 +34,7 @@ public:
 private:
     struct Shown {
         std::weak_ptr<const NSObject> object; // tells a new object at a freed one's address
-        QRect pixels;                         // what its own drawing may reach
+        QRegion pixels;                       // what its own drawing may reach
         QTransform toDevice;
         double opacity = 1;
         std::uint64_t revision = 0;
@@ -53,15 +53,15 @@ private:
                    std::size_t index);
     // Its own drawing's box on the device, rounded out with a margin for antialiasing and smoothing.
     QRect devicePixels(QRectF box, const QTransform& toDevice) const;
-    // Where the layer itself draws on the device: the box of the tiles of its picture that show,
-    // where the picture is all it draws.
-    QRect layerPixels(const CALayer& layer, const QTransform& toDevice) const;
+    // Where the layer itself draws on the device. Where its picture is all it draws: the box of
+    // the picture's tiles that show, or turned, the bands of the ring that holds them.
+    QRegion layerPixels(const CALayer& layer, const QTransform& toDevice) const;
     // A shape that only strokes its path: the box of the part of the path it strokes.
     QRect shapePixels(const CAShapeLayer& shape, const QTransform& toDevice) const;
     // Notes it, with the pixels of the previous note where what they depend on is unchanged, else
     // those `pixels` works out.
     // `above` is the opacity its ancestors leave it.
-    void add(const NSObject& object, Shown shown, double above, const std::function<QRect()>& pixels);
+    void add(const NSObject& object, Shown shown, double above, const std::function<QRegion()>& pixels);
     // Whether nothing drawn before the first that animates changed since the previous note.
     bool steadyBeforeFirstAnimating() const;
     static bool sameObject(const Shown& a, const Shown& b);
@@ -70,6 +70,7 @@ private:
     static bool looksTheSame(const Shown& a, const Shown& b);
 
     CFTimeInterval now_ = 0;
+    double pixelRatio_ = 1;
     bool showsAnimation_ = false;
     const void* firstAnimating_ = nullptr;
     std::size_t firstAnimatingOrder_ = 0;

@@ -50,13 +50,27 @@ void runOnRasterPool(const std::function<void()>& work) {
     }
 }
 
-// The box around the device pixels, as whole points rounded out. One rectangle: the raster
-// engine clips to it directly, where a region of many small boxes (a turning ring's) makes each
-// drawing, and the turned picture's own clip to its tiles above all, cost more than it spares.
+// Damage of more boxes than this is painted as the one box around it.
+constexpr int kMostDamageBoxes = 128;
+
+// The device pixels as whole points rounded out. The raster engine clips to a region of a few
+// boxes (a turning ring's bands) directly; a scattered many would cost each drawing more than
+// they spare.
 QRegion inPoints(const QRegion& pixels, double pixelRatio) {
-    QRect box = pixels.boundingRect();
-    return QRegion(
-        QRectF(QPointF(box.topLeft()) / pixelRatio, QSizeF(box.size()) / pixelRatio).toAlignedRect());
+    auto toPoints = [pixelRatio](const QRect& box) {
+        return QRectF(QPointF(box.topLeft()) / pixelRatio, QSizeF(box.size()) / pixelRatio).toAlignedRect();
+    };
+    if (pixels.rectCount() > kMostDamageBoxes) {
+        return QRegion(toPoints(pixels.boundingRect()));
+    }
+    if (pixelRatio == 1) {
+        return pixels;
+    }
+    QRegion points;
+    for (const QRect& box : pixels) {
+        points += toPoints(box);
+    }
+    return points;
 }
 
 } // namespace
@@ -77,18 +91,20 @@ const QImage& FramePainter::paint(NSWindow* window, QSizeF size, double pixelRat
     if (changed_.isEmpty()) {
         return frame_;
     }
-    QRect box =
-        QRect(changed_.boundingRect().topLeft() * pixelRatio, changed_.boundingRect().size() * pixelRatio) &
-        frame_.rect();
+    // In device pixels: the part of the picture this frame paints, and the box around it.
+    QRegion area = QTransform::fromScale(pixelRatio, pixelRatio).map(changed_) & frame_.rect();
+    QRect box = area.boundingRect();
     const void* resume = whole ? nullptr : damage_.steadyBelow();
-    bool fromUnderlay = resume != nullptr && underlay_.below == resume && underlay_.box == box;
+    bool fromUnderlay = resume != nullptr && underlay_.below == resume && underlay_.area == area;
     if (fromUnderlay) {
-        copyPixels(underlay_.pixels, frame_, box.topLeft());
+        for (const QRect& part : area) {
+            copyPixels(underlay_.pixels, part.translated(-underlay_.box.topLeft()), frame_, part.topLeft());
+        }
         compositor_.setResumePoint(resume, true, nullptr);
     } else if (resume != nullptr) {
         underlay_ = Underlay{};
-        compositor_.setResumePoint(resume, false, [this, resume, box] {
-            underlay_ = Underlay{frame_.copy(box), box, resume};
+        compositor_.setResumePoint(resume, false, [this, resume, area, box] {
+            underlay_ = Underlay{frame_.copy(box), box, area, resume};
         });
     } else {
         underlay_ = Underlay{};

@@ -43,11 +43,12 @@ private:
                     bool fromUnderlay);
 
     // What a partial frame showed below the first thing that animates (`FrameDamage::steadyBelow`),
-    // in its box of device pixels: while nothing below changes, the next frame of the same box
-    // starts from a copy of it and draws only from there on.
+    // over the box of device pixels around the part it painted: while nothing below changes, the
+    // next frame of the same part starts from a copy of it and draws only from there on.
     struct Underlay {
         QImage pixels;
         QRect box;
+        QRegion area;
         const void* below = nullptr;
     };
 

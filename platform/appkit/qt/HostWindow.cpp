@@ -31,6 +31,13 @@ QPointF buttonCentre(int index) {
     return QPointF(kFirstButtonX + kButtonSpacing * index, HostWindow::kTitleStripHeight / 2);
 }
 
+// Where the three buttons draw, with a pixel for antialiasing.
+QRect titleButtonsBox() {
+    return QRectF(buttonCentre(0) - QPointF(kButtonRadius + 1, kButtonRadius + 1),
+                  buttonCentre(2) + QPointF(kButtonRadius + 1, kButtonRadius + 1))
+        .toAlignedRect();
+}
+
 } // namespace
 
 HostWindow::HostWindow(NSWindow& window) : window_(window.sharedAs<NSWindow>()) {
@@ -129,7 +136,7 @@ void HostWindow::paintEvent(QPaintEvent* event) {
         painter.drawImage(QRectF(rect), frame,
                           QRectF(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio));
     }
-    if (isFrameless()) {
+    if (isFrameless() && event->region().intersects(titleButtonsBox())) {
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         paintTitleButtons(painter);
     }

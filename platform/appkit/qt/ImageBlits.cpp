@@ -47,11 +47,11 @@ void clearPixels(QImage& image, QRect area) {
     }
 }
 
-void copyPixels(const QImage& from, QImage& to, QPoint at) {
-    std::size_t rowBytes = static_cast<std::size_t>(from.width()) * 4;
-    for (int y = 0; y < from.height(); ++y) {
-        std::memcpy(to.scanLine(at.y() + y) + static_cast<std::size_t>(at.x()) * 4, from.constScanLine(y),
-                    rowBytes);
+void copyPixels(const QImage& from, QRect part, QImage& to, QPoint at) {
+    std::size_t rowBytes = static_cast<std::size_t>(part.width()) * 4;
+    for (int y = 0; y < part.height(); ++y) {
+        std::memcpy(to.scanLine(at.y() + y) + static_cast<std::size_t>(at.x()) * 4,
+                    from.constScanLine(part.top() + y) + static_cast<std::size_t>(part.left()) * 4, rowBytes);
     }
 }
 

@@ -20,9 +20,9 @@ bool onWholePixels(const QRectF& rect);
 // painted on while this runs.
 void clearPixels(QImage& image, QRect area);
 
-// Copies every pixel of `from` into `to` with its top left at `at`, as they are. Both are
-// premultiplied ARGB32 and `from` fits there.
-void copyPixels(const QImage& from, QImage& to, QPoint at);
+// Copies the pixels of `part` of `from` into `to` with its top left at `at`, as they are. Both
+// are premultiplied ARGB32, `part` lies within `from` and fits there.
+void copyPixels(const QImage& from, QRect part, QImage& to, QPoint at);
 
 // Whether no pixel of `image` (premultiplied ARGB32) shows: drawing it changes nothing.
 bool isTransparent(const QImage& image);

@@ -2,7 +2,12 @@
 
 #include "platform/cg/ImagePixels.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
 #include <utility>
+#include <vector>
 
 namespace zkv::qt {
 
@@ -32,9 +37,10 @@ bool tileHasVisiblePixel(const QImage& picture, QRect tile) {
     return false;
 }
 
-std::vector<QRect> visibleTiles(const QImage& picture) {
+std::optional<QtImages::VisibleArea> findVisibleArea(const QImage& picture) {
     constexpr int kTile = 16;
-    constexpr int kSampleReach = 2;
+    constexpr double kSampleReach = 2;
+    QRect box;
     std::vector<QRect> tiles;
     int all = 0;
     for (int y = 0; y < picture.height(); y += kTile) {
@@ -42,24 +48,36 @@ std::vector<QRect> visibleTiles(const QImage& picture) {
             QRect tile = QRect(x, y, kTile, kTile) & picture.rect();
             ++all;
             if (tileHasVisiblePixel(picture, tile)) {
-                tiles.push_back(tile.adjusted(-kSampleReach, -kSampleReach, kSampleReach, kSampleReach));
+                box |= tile;
+                tiles.push_back(tile);
             }
         }
     }
     // Clipping to nearly the whole picture would cost more than it spares.
-    if (tiles.size() * 4 > static_cast<std::size_t>(all) * 3) {
-        return {};
+    if (tiles.empty() || tiles.size() * 4 > static_cast<std::size_t>(all) * 3) {
+        return std::nullopt;
     }
-    return tiles;
-}
-
-QPainterPath pathOf(const std::vector<QRect>& tiles) {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
+    // The ring from the pixels themselves: the tiles' corners would reach further in and out.
+    QPointF centre = QRectF(picture.rect()).center();
+    double nearest = std::numeric_limits<double>::max();
+    double furthest = 0;
     for (const QRect& tile : tiles) {
-        path.addRect(QRectF(tile));
+        for (int y = tile.top(); y <= tile.bottom(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            for (int x = tile.left(); x <= tile.right(); ++x) {
+                if (qAlpha(row[x]) != 0) {
+                    double distance = std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y());
+                    nearest = std::min(nearest, distance);
+                    furthest = std::max(furthest, distance);
+                }
+            }
+        }
     }
-    return path.simplified();
+    // A pixel's square reaches half a diagonal beyond its centre, and a smoothed sample further.
+    double reach = std::numbers::sqrt2 / 2 + kSampleReach;
+    int grow = static_cast<int>(kSampleReach);
+    return QtImages::VisibleArea{box.adjusted(-grow, -grow, grow, grow),
+                                 PictureRing{centre, std::max(0.0, nearest - reach), furthest + reach}};
 }
 
 } // namespace
@@ -76,26 +94,17 @@ QImage QtImages::imageOf(CGImageRef image) {
     return entryFor(image).converted;
 }
 
-const QPainterPath& QtImages::visibleTilesOf(CGImageRef image) {
-    return tilesOf(image).path;
-}
-
-const std::vector<QRect>& QtImages::visibleTileRectsOf(CGImageRef image) {
-    return tilesOf(image).rects;
-}
-
-const QtImages::VisibleTiles& QtImages::tilesOf(CGImageRef image) {
-    static const VisibleTiles none;
+const std::optional<QtImages::VisibleArea>& QtImages::visibleAreaOf(CGImageRef image) {
+    static const std::optional<VisibleArea> none;
     if (image == nullptr) {
         return none;
     }
     Entry& entry = entryFor(image);
-    if (!entry.visibleTiles) {
-        std::vector<QRect> rects = visibleTiles(entry.converted);
-        QPainterPath path = pathOf(rects);
-        entry.visibleTiles = VisibleTiles{std::move(rects), std::move(path)};
+    if (!entry.visibleAreaFound) {
+        entry.visibleArea = findVisibleArea(entry.converted);
+        entry.visibleAreaFound = true;
     }
-    return *entry.visibleTiles;
+    return entry.visibleArea;
 }
 
 QtImages::Entry& QtImages::entryFor(CGImageRef image) {
@@ -108,7 +117,7 @@ QtImages::Entry& QtImages::entryFor(CGImageRef image) {
     std::size_t bytes = static_cast<std::size_t>(converted.sizeInBytes()) +
                         CGImageGetBytesPerRow(image) * CGImageGetHeight(image);
     entries_.push_front(
-        Entry{HeldImage(CGImageRetain(image), &CGImageRelease), converted, bytes, std::nullopt});
+        Entry{HeldImage(CGImageRetain(image), &CGImageRelease), converted, bytes, false, std::nullopt});
     byImage_[image] = entries_.begin();
     bytes_ += bytes;
     // The newest entry stays, whatever its size.

@@ -4,16 +4,16 @@
 // so its address cannot be taken by another while the entry lives.
 #pragma once
 
+#include "platform/appkit/qt/PictureRing.h"
 #include "platform/cg/CGImage.h"
 
 #include <QImage>
-#include <QPainterPath>
+#include <QRect>
 #include <cstddef>
 #include <list>
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <vector>
 
 namespace zkv::qt {
 
@@ -28,33 +28,32 @@ public:
 
     // Premultiplied ARGB32, the raster engine's own format; a null image for null.
     QImage imageOf(CGImageRef image);
-    // Where the picture shows, in its pixel coordinates: the 16-pixel tiles that hold a pixel
-    // that is not transparent, grown by the two pixels a smoothed sample reaches. Empty when
-    // those tiles cover most of the picture, or for null. Worked out when first asked.
-    const QPainterPath& visibleTilesOf(CGImageRef image);
-    // The same tiles one by one, grown alike; empty where the path is.
-    const std::vector<QRect>& visibleTileRectsOf(CGImageRef image);
+    // Where the picture shows, in its pixel coordinates, grown by the two pixels a smoothed sample
+    // reaches: `box` holds the 16-pixel tiles with a pixel that is not transparent, and `ring`
+    // about the picture's centre holds every such pixel.
+    struct VisibleArea {
+        QRect box;
+        PictureRing ring;
+    };
+    // None when those tiles cover most of the picture, or for null. Worked out when first asked.
+    const std::optional<VisibleArea>& visibleAreaOf(CGImageRef image);
 
     std::size_t bytes() const { return bytes_; }
     std::size_t size() const { return entries_.size(); }
 
 private:
     using HeldImage = std::unique_ptr<CGImage, decltype(&CGImageRelease)>;
-    struct VisibleTiles {
-        std::vector<QRect> rects;
-        QPainterPath path;
-    };
     struct Entry {
         HeldImage image;
         QImage converted;
         std::size_t bytes = 0;
-        std::optional<VisibleTiles> visibleTiles;
+        // Worked out on first use.
+        bool visibleAreaFound = false;
+        std::optional<VisibleArea> visibleArea;
     };
 
     // The image's entry, converted when missing, at the front.
     Entry& entryFor(CGImageRef image);
-    // Worked out on first use; none for null.
-    const VisibleTiles& tilesOf(CGImageRef image);
     void evictOverBudget();
 
     const std::size_t byteBudget_;

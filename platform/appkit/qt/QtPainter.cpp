@@ -231,14 +231,18 @@ void QtPainter::drawImage(CGImageRef image, CGRect destination, CGRect source,
     }
     if (painter_.deviceTransform().type() > QTransform::TxScale) {
         // Turned or sheared, every pixel it covers is a smoothed sample: a sparse picture (a
-        // ring, an arrow) is drawn only where it shows, which changes no pixel.
-        const QPainterPath& visible = QtImages::shared().visibleTilesOf(image);
-        if (!visible.isEmpty()) {
-            QTransform fromToTo =
+        // ring, an arrow) is drawn only within the ring that holds what shows, which changes no pixel.
+        if (const auto& visible = QtImages::shared().visibleAreaOf(image)) {
+            QTransform pictureToSurface =
                 QTransform::fromTranslate(-from.left(), -from.top()) *
                 QTransform::fromScale(to.width() / from.width(), to.height() / from.height()) *
-                QTransform::fromTranslate(to.left(), to.top());
-            painter_.setClipPath(fromToTo.map(visible), Qt::IntersectClip);
+                QTransform::fromTranslate(to.left(), to.top()) * painter_.worldTransform();
+            QTransform placed = painter_.worldTransform();
+            // A region in the surface's own units: the raster engine intersects it with the
+            // frame's clip directly, where a turned path would be filled afresh each frame.
+            painter_.resetTransform();
+            painter_.setClipRegion(visible->ring.mapped(pictureToSurface).region(1), Qt::IntersectClip);
+            painter_.setWorldTransform(placed);
         }
     }
     drawImageFitted(painter_, to, picture, from);

@@ -224,6 +224,29 @@ TEST_F(PartialFramesTest, TheTurningArtworkRepaintsOnlyItsOwnSquare) {
     EXPECT_TRUE(painter.showsAnimation());
 }
 
+// The loop alone turning repaints the ring it turns in, not the middle it turns round.
+TEST_F(PartialFramesTest, TheTurningLoopRepaintsItsRingAndNotItsMiddle) {
+    for (double ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        Stage stage;
+        stage.scene.arc->setHidden(true);
+        FramePainter painter;
+        // The first frame shows the loop unturned, where only the box of its picture counts.
+        for (int frame = 0; frame < 3; ++frame) {
+            nextFrame();
+            paint(painter, stage, ratio);
+        }
+        // The loop's square, 260 points at (95, 144.5) in the artwork, 100 points up; y down here.
+        QRectF loop(95, stage.size().height - 100 - 144.5 - 260, 260, 260);
+        QRect changed = painter.changed().boundingRect();
+        EXPECT_TRUE(loop.adjusted(-2, -2, 2, 2).contains(QRectF(changed))) << "within its square";
+        EXPECT_GT(changed.width(), 239) << "all round the ring, 0.92 of the square across";
+        QPointF middle = loop.center();
+        EXPECT_FALSE(
+            painter.changed().intersects(QRectF(middle - QPointF(60, 60), QSizeF(120, 120)).toAlignedRect()));
+    }
+}
+
 TEST_F(PartialFramesTest, AFrameWhereNothingVisibleChangedPaintsNothing) {
     Stage stage;
     FramePainter painter;

@@ -111,7 +111,7 @@ TEST(QtImagesTest, NullGivesANullImage) {
     EXPECT_EQ(cache.size(), 0u);
 }
 
-TEST(QtImagesTest, VisibleTilesHoldWhatShowsAndNothingForADensePicture) {
+TEST(QtImagesTest, TheVisibleAreaHoldsWhatShowsAndNothingForADensePicture) {
     constexpr std::size_t kSide = 64;
     std::vector<std::uint8_t> one(kSide * kSide * 4, 0);
     one[(3 * kSide + 40) * 4 + 3] = 255; // one opaque pixel at (40, 3)
@@ -119,13 +119,18 @@ TEST(QtImagesTest, VisibleTilesHoldWhatShowsAndNothingForADensePicture) {
     CGImageRef dense = zkv::cg::createImage(std::vector<std::uint8_t>(kSide * kSide * 4, 255), kSide, kSide,
                                             kCGImageAlphaLast);
     QtImages cache(8u << 20);
-    const QPainterPath& tiles = cache.visibleTilesOf(sparse);
-    EXPECT_TRUE(tiles.contains(QPointF(40.5, 3.5)));
-    EXPECT_TRUE(tiles.contains(QPointF(31, 17))) << "the tile grown by what a smoothed sample reaches";
-    EXPECT_FALSE(tiles.contains(QPointF(29, 3)));
-    EXPECT_FALSE(tiles.contains(QPointF(40, 30)));
-    EXPECT_TRUE(cache.visibleTilesOf(dense).isEmpty());
-    EXPECT_TRUE(cache.visibleTilesOf(nullptr).isEmpty());
+    const std::optional<QtImages::VisibleArea>& visible = cache.visibleAreaOf(sparse);
+    ASSERT_TRUE(visible);
+    EXPECT_TRUE(visible->box.contains(QPoint(40, 3)));
+    EXPECT_TRUE(visible->box.contains(QPoint(31, 17))) << "its tile grown by what a smoothed sample reaches";
+    EXPECT_FALSE(visible->box.contains(QPoint(29, 3)));
+    EXPECT_FALSE(visible->box.contains(QPoint(40, 30)));
+    // The pixel's centre lies 29.7 pixels from the picture's; its square and a sample reach 2.7 further.
+    EXPECT_EQ(visible->ring.centre, QPointF(32, 32));
+    EXPECT_NEAR(visible->ring.inner, 27.0, 0.1);
+    EXPECT_NEAR(visible->ring.outer, 32.4, 0.1);
+    EXPECT_FALSE(cache.visibleAreaOf(dense));
+    EXPECT_FALSE(cache.visibleAreaOf(nullptr));
     CGImageRelease(sparse);
     CGImageRelease(dense);
 }

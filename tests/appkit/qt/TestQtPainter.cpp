@@ -188,7 +188,7 @@ CGImageRef sparseRing(int side) {
 TEST(QtPainterImageTest, ASparsePictureTurnedDrawsWhatTheWholePictureDraws) {
     zkv::testing::qtTestApplication();
     CGImageRef ring = sparseRing(96);
-    ASSERT_FALSE(zkv::qt::QtImages::shared().visibleTilesOf(ring).isEmpty());
+    ASSERT_TRUE(zkv::qt::QtImages::shared().visibleAreaOf(ring));
     // Smaller than the picture and moved, so the clip's placement shows.
     CGRect destination = CGRectMake(4, 6, 72, 72);
     auto drawTurned = [&](bool throughQtPainter) {
