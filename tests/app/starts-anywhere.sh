@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the program from / on Qt's offscreen platform, as built and then as installed into a new
 # prefix. A program that cannot load its interface files ends at once (status 1); one that
-# started is still running when the timeout stops it (status 124).
+# started is still running when the timeout stops it (status 124). ZKV_RESOURCES_DIR is cleared: set,
+# it would hide a program that cannot find its own resources.
 # Usage: starts-anywhere.sh <cmake> <build folder> <built program>
 set -euo pipefail
 cmake=$1
@@ -12,7 +13,7 @@ trap 'rm -rf "$prefix"' EXIT
 
 starts() {
   local status=0
-  (cd / && QT_QPA_PLATFORM=offscreen timeout 3 "$1" 2>"$prefix/stderr") || status=$?
+  (cd / && env -u ZKV_RESOURCES_DIR QT_QPA_PLATFORM=offscreen timeout 3 "$1" 2>"$prefix/stderr") || status=$?
   if [ "$status" -ne 124 ]; then
     echo "$1 ended with status $status instead of running:"
     cat "$prefix/stderr"

@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <cmath>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <string>
@@ -23,6 +22,12 @@ QColor onArc(const QImage& image, double degrees, double windowHeight) {
     return image.pixelColor(static_cast<int>(x * ratio), static_cast<int>((windowHeight - y) * ratio));
 }
 
+// The pictures are kept in the build folder to be looked at: the folder the test program is started
+// from may not be writable.
+QString keptPicturePath(const std::string& name) {
+    return QString::fromStdString(std::string(ZKV_BUILD_DIR) + "/" + name);
+}
+
 TEST(DemoScene, RendersRingsLoopAndHalfArcToAPicture) {
     zkv::testing::qtTestApplication();
     AnimationClock::useManualTime();
@@ -31,9 +36,8 @@ TEST(DemoScene, RendersRingsLoopAndHalfArcToAPicture) {
     QImage image = compositor.renderWindowToImage(*scene.window, 2, CACurrentMediaTime());
     double height = scene.window->frame().size.height;
 
-    const char* buildDir = std::getenv("ZKV_BUILD_DIR");
-    std::string path = std::string(buildDir != nullptr ? buildDir : ".") + "/appkit-demo.png";
-    ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
+    const QString path = keptPicturePath("appkit-demo.png");
+    ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
 
     // The arc, unturned at the start, runs from the leftmost point over the top: half of it shows,
     // the quarter from 180 to 90 degrees.
@@ -67,9 +71,7 @@ TEST(DemoScene, WindowWithoutTitleBarShowsItsOwnButtons) {
     ASSERT_NE(host, nullptr);
     EXPECT_TRUE(host->isFrameless());
     QImage shown = host->renderImage();
-    const char* buildDir = std::getenv("ZKV_BUILD_DIR");
-    shown.save(QString::fromStdString(std::string(buildDir != nullptr ? buildDir : ".") +
-                                      "/appkit-demo-window.png"));
+    shown.save(keptPicturePath("appkit-demo-window.png"));
     double ratio = shown.devicePixelRatio();
     QColor close = shown.pixelColor(static_cast<int>(20 * ratio), static_cast<int>(14 * ratio));
     EXPECT_GT(close.red(), 200);
