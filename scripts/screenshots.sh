@@ -60,6 +60,11 @@ click 225 374
 names=""
 for file in "$out"/photos/*.HEIC; do names+="\"$(basename "$file")\" "; done
 answer_dialog "Select HEIC files" "$out/photos/" "$names"
+# The dialog closes only once it has read all that was typed, and until then import shows the
+# part of the window it covers as black; once it is gone, the window repaints that part as soon
+# as its main thread is free.
+window_gone "Select HEIC files"
+sleep 0.2
 for i in $(seq -w 1 20); do capture "processing-$i"; done
 
 # The thumbnails screen: the first photo clicked, the third added with Shift.
@@ -86,14 +91,12 @@ done
 sleep 1.5
 capture finish
 
-# Of the processing frames, the middle one of those that show neither the start nor the thumbnails
-# (nor a blank window while the dialog closes).
+# Of the processing frames, the middle one of those that show neither the start nor the thumbnails.
 part_way=()
 for frame in "$out"/processing-*.png; do
   from_thumbnails=$(compare -metric AE -fuzz 5% "$frame" "$out/thumbnails.png" null: 2>&1 || true)
   from_drop=$(compare -metric AE -fuzz 5% "$frame" "$out/drop.png" null: 2>&1 || true)
-  brightness=$(convert "$frame" -colorspace gray -format '%[fx:int(mean*1000)]' info:)
-  if [ "${from_thumbnails%%.*}" -gt 100000 ] && [ "${from_drop%%.*}" -gt 2000 ] && [ "$brightness" -gt 20 ]; then
+  if [ "${from_thumbnails%%.*}" -gt 100000 ] && [ "${from_drop%%.*}" -gt 2000 ]; then
     part_way+=("$frame")
   fi
 done

@@ -32,3 +32,13 @@ window_named() {
   echo "The window \"$1\" did not appear." >&2
   exit 1
 }
+
+# Waits until no visible window is named $1 (a dialog that was answered), ten seconds at most.
+window_gone() {
+  for _ in $(seq 100); do
+    [ -z "$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true)" ] && return
+    sleep 0.1
+  done
+  echo "The window \"$1\" did not close." >&2
+  exit 1
+}
