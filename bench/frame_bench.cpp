@@ -8,8 +8,11 @@
 // N frames of 1/60 s on the manual animation clock, and prints the milliseconds per frame: the
 // best frame, the median and the mean, and the processor time per frame of all the process's
 // threads (Qt's raster engine fills large areas on a pool), which a busy machine disturbs less.
-// The last line is the best run's median, the figure to keep under the frame budget (8 ms for
-// 60 frames a second with room to spare).
+// The cross-fade's line is the best run's median, the figure to keep under the frame budget (8 ms
+// for 60 frames a second with room to spare). Then the same scene waits, only its loop turning, at
+// pixel ratio 1 and 2: the processor time a frame costs the painting, and what that makes at 60
+// frames a second (the window's own copy to the screen comes on top; bench/idle_cpu.sh measures
+// the whole application).
 #include "bench/CommandLine.h"
 #include "examples/scene/DemoScene.h"
 #include "platform/appkit/NSAnimationContext.h"
@@ -122,6 +125,30 @@ Figures runFade(int frames) {
                    processor};
 }
 
+// The processor milliseconds a frame of the waiting scene costs: only the loop turns.
+double runWaiting(int frames, double pixelRatio) {
+    zkv::demo::DemoScene scene = zkv::demo::DemoScene::make();
+    scene.arc->setHidden(true);
+    NSSize size = scene.window->frame().size;
+    zkv::qt::FramePainter painter;
+    auto render = [&] {
+        painter.paint(scene.window.get(), QSizeF(size.width, size.height), pixelRatio, CACurrentMediaTime());
+    };
+    // The first frames build the caches and the picture below the loop.
+    for (int frame = 0; frame < 3; ++frame) {
+        zkv::AnimationClock::advance(kFrameSeconds);
+        zkv::AnimationScheduler::shared().tick();
+        render();
+    }
+    double start = processorMilliseconds();
+    for (int frame = 0; frame < frames; ++frame) {
+        zkv::AnimationClock::advance(kFrameSeconds);
+        zkv::AnimationScheduler::shared().tick();
+        render();
+    }
+    return (processorMilliseconds() - start) / frames;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -147,5 +174,14 @@ int main(int argc, char** argv) {
     }
     std::printf("cross-fade at pixel ratio %.0f: %.2f ms per frame (best run's median)\n", kPixelRatio,
                 bestMedian);
+    for (double ratio : {1.0, 2.0}) {
+        double best = 1e9;
+        for (int run = 0; run < options->runs; ++run) {
+            best = std::min(best, runWaiting(options->frames, ratio));
+        }
+        std::printf("waiting at pixel ratio %.0f: %.3f ms of processor per frame, %.1f %% of one core at 60 "
+                    "frames a second (best run)\n",
+                    ratio, best, best * 60 / 10);
+    }
     return 0;
 }

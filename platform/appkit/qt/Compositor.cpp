@@ -227,7 +227,11 @@ void Compositor::drawLayerOwnContent(QPainter& painter, CALayer& layer) {
             background, false);
     }
     if (layer.contents() != nullptr) {
+        // A layer's edges are not antialiased unless it asks, as in Core Animation; a turned
+        // picture also fills faster without the coverage of its edges.
+        painter.setRenderHint(QPainter::Antialiasing, false);
         surface.drawImage(layer.contents(), bounds, CGRectZero, NSCompositingOperationSourceOver, 1);
+        painter.setRenderHint(QPainter::Antialiasing, true);
     }
     if (auto* shape = dynamic_cast<CAShapeLayer*>(&layer)) {
         drawShape(painter, *shape);
