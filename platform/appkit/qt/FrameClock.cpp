@@ -8,12 +8,6 @@
 
 namespace zkv::qt {
 
-namespace {
-
-constexpr int kFrameMilliseconds = 16;
-
-} // namespace
-
 FrameClock& FrameClock::shared() {
     static FrameClock clock;
     return clock;

@@ -14,6 +14,9 @@ class HostWindow;
 
 class FrameClock final {
 public:
+    // Between two frames while something animates: about sixty a second.
+    static constexpr int kFrameMilliseconds = 16;
+
     // Main thread only; needs the application object.
     static FrameClock& shared();
 

@@ -17,9 +17,6 @@ namespace {
 // Device pixels around a drawing's box that antialiased edges and smoothed pictures reach.
 constexpr int kMarginPixels = 2;
 
-// The height of the ring's bands, in points: fewer boxes to paint, a little more area.
-constexpr double kRingBandPoints = 8;
-
 QRectF asQRect(CGRect box) {
     return QRectF(box.origin.x, box.origin.y, box.size.width, box.size.height);
 }

@@ -10,6 +10,10 @@
 
 namespace zkv::qt {
 
+// The height in points of the bands in which a frame's damage covers a ring: fewer boxes to paint
+// and copy to the screen, a little more area.
+constexpr int kRingBandPoints = 8;
+
 struct PictureRing {
     QPointF centre;
     double inner = 0;
