@@ -1,5 +1,6 @@
 #include "platform/appkit/NSOpenPanel.h"
 #include "platform/appkit/NSWorkspace.h"
+#include "tests/TemporaryFolder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,19 +27,15 @@ private:
 class NSOpenPanelTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("appkit2-panel-" + std::to_string(::getpid()));
         fs::create_directories(folder_ / "pictures");
         for (const char* name : {"a.heic", "B.HEIC", "c.jpg", "heic", "d.heic.zip"}) {
             std::ofstream(folder_ / name) << "x";
         }
     }
-    void TearDown() override {
-        zkv::OpenPanelPresenter::install(nullptr);
-        fs::remove_all(folder_);
-    }
+    void TearDown() override { zkv::OpenPanelPresenter::install(nullptr); }
     std::string path(const char* name) const { return (folder_ / name).string(); }
 
-    fs::path folder_;
+    const zkv::test::TemporaryFolder folder_{"panel"};
 };
 
 TEST_F(NSOpenPanelTest, AllowsFilesByExtensionInAnyCaseAndFoldersOnlyWhenAsked) {

@@ -1,4 +1,5 @@
 #include "Core/Classes/FileDialogs.h"
+#include "tests/TemporaryFolder.h"
 #include "tests/core/ScreenTestSupport.h"
 
 #include <QFileDialog>
@@ -15,15 +16,10 @@ class FileDialogsTest : public zkv::test::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        folder = fs::temp_directory_path() / ("file-dialogs-" + std::to_string(::getpid()));
         fs::create_directories(folder / "out");
         for (const char* name : {"IMG_3.heic", "IMG_1.HEIC", "IMG_2.heic", "note.txt"}) {
             std::ofstream(folder / name) << "x";
         }
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        ScreenTest::TearDown();
     }
 
     // What the dialog showed, and the paths it had chosen when it closed.
@@ -58,7 +54,7 @@ protected:
     // Selects the names in the test's folder and presses Open.
     std::function<void(QFileDialog&)> choose(QStringList names) {
         return [this, names](QFileDialog& dialog) {
-            dialog.setDirectory(QString::fromStdString(folder.string()));
+            dialog.setDirectory(QString::fromStdString(folder.path().string()));
             QStringList quoted;
             for (const QString& name : names) {
                 quoted << "\"" + name + "\"";
@@ -69,7 +65,7 @@ protected:
         };
     }
 
-    fs::path folder;
+    const zkv::test::TemporaryFolder folder{"file-dialogs"};
     Seen seen;
 };
 

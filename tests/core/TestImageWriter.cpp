@@ -2,6 +2,7 @@
 // the old file, images with nothing to write; and the whole conversion of the phone photo by heic_bench.
 #include "Core/Conversion/ImageWriter.h"
 #include "platform/cg/ImagePixels.h"
+#include "tests/TemporaryFolder.h"
 
 #include <algorithm>
 #include <csignal>
@@ -24,26 +25,18 @@ using Bytes = std::vector<std::uint8_t>;
 // A folder of this test's own, removed at its end.
 class ImageWriter : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("zkv-image-writer-" + std::to_string(getpid()) + "-" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::shared_ptr<NSURL> urlOf(const std::string& name) const {
         return NSURL::fileURLWithPath((folder_ / name).string());
     }
     std::vector<std::string> namesInFolder() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
+        for (const auto& entry : fs::directory_iterator(folder_.path())) {
             names.push_back(entry.path().filename().string());
         }
         return names;
     }
 
-    fs::path folder_;
+    const zkv::test::TemporaryFolder folder_{"image-writer"};
 };
 
 Bytes readFile(const fs::path& path) {
@@ -252,7 +245,7 @@ TEST_F(ImageWriter, TheBenchmarkWritesThePhonePhotoAtFullSize) {
         GTEST_SKIP() << "heic_bench is not built";
     }
     const std::string command =
-        bench.string() + " --format jpeg --out '" + folder_.string() + "' '" + photo + "' > /dev/null";
+        bench.string() + " --format jpeg --out '" + folder_.path().string() + "' '" + photo + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const auto written = NSData::initWithContentsOfFile((folder_ / "phone-landscape.HEIC.jpeg").string());
     ASSERT_NE(written, nullptr);

@@ -1,4 +1,5 @@
 #include "Core/Classes/ZKVDropAreaNSView.h"
+#include "tests/TemporaryFolder.h"
 #include "tests/appkit/qt/QtTestSupport.h"
 #include "tests/core/ScreenTestSupport.h"
 
@@ -97,8 +98,7 @@ TEST_F(ZKVDropAreaNSViewTest, TakesHeicFilesInAnyLetterCaseAndHandsOverTheirURLs
 }
 
 TEST_F(ZKVDropAreaNSViewTest, RefusesADragWithAnyOtherFileOrWithoutFileNames) {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "pictures";
-    std::filesystem::create_directories(folder);
+    const zkv::test::TemporaryFolder folder("pictures");
     struct Case {
         const char* name;
         std::function<void(QMimeData&)> fill;
@@ -111,7 +111,7 @@ TEST_F(ZKVDropAreaNSViewTest, RefusesADragWithAnyOtherFileOrWithoutFileNames) {
     const Case cases[] = {
         {"photo.jpg alone", files({"/photos/photo.jpg"})},
         {"photo.jpg with a.heic", files({"/photos/a.heic", "/photos/photo.jpg"})},
-        {"a folder", files({QString::fromStdString(folder.string())})},
+        {"a folder", files({QString::fromStdString(folder.path().string())})},
         {"a file named heic", files({"/photos/heic"})},
         {"a.heic.zip", files({"/photos/a.heic.zip"})},
         {"web addresses, no file names",

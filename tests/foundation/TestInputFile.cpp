@@ -1,6 +1,7 @@
 // Opening inputs: regular files only, and nothing that waits for a FIFO's writer.
 #include "platform/foundation/InputFile.h"
 #include "platform/foundation/NSData.h"
+#include "tests/TemporaryFolder.h"
 #include "tests/fixtures/FifoInput.h"
 
 #include <cerrno>
@@ -18,15 +19,7 @@ namespace {
 
 class InputFile : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("zkv-input-" + std::to_string(::getpid()) + "-" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path folder_;
+    const zkv::test::TemporaryFolder folder_{"input"};
 };
 
 TEST_F(InputFile, ARegularFileOpensBlockingWithItsStatus) {
@@ -48,7 +41,7 @@ TEST_F(InputFile, WhatIsNoRegularFileIsRefusedWithItsReason) {
         std::string path;
         int error;
     } cases[] = {
-        {fifo, EINVAL},        {folder_.string(), EINVAL},
+        {fifo, EINVAL},        {folder_.path().string(), EINVAL},
         {"/dev/null", EINVAL}, {(folder_ / "missing.heic").string(), ENOENT},
         {"", ENOENT},
     };

@@ -1,5 +1,6 @@
 #include "platform/foundation/NSData.h"
 #include "tests/SanitizerBuild.h"
+#include "tests/TemporaryFolder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -32,24 +33,16 @@ void writeText(const fs::path& path, const std::string& text) {
 // A fresh folder per test, removed afterwards.
 class NSDataTest : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("zkv-nsdata-" + std::to_string(::getpid()) + "-" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
     std::vector<std::string> folderEntries() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_)) {
+        for (const auto& entry : fs::directory_iterator(folder_.path())) {
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    fs::path folder_;
+    const zkv::test::TemporaryFolder folder_{"nsdata"};
 };
 
 TEST_F(NSDataTest, ReadsAWholeFile) {
@@ -70,7 +63,7 @@ TEST_F(NSDataTest, ReadsAWholeFile) {
 
 TEST_F(NSDataTest, WhatCannotBeReadGivesNil) {
     EXPECT_EQ(NSData::initWithContentsOfFile((folder_ / "missing.heic").string()), nullptr);
-    EXPECT_EQ(NSData::initWithContentsOfFile(folder_.string()), nullptr);
+    EXPECT_EQ(NSData::initWithContentsOfFile(folder_.path().string()), nullptr);
     EXPECT_EQ(NSData::initWithContentsOfFile(""), nullptr);
     ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0600), 0);
     EXPECT_EQ(NSData::initWithContentsOfFile((folder_ / "pipe").string()), nullptr);
@@ -91,7 +84,7 @@ TEST_F(NSDataTest, FirstBytesOfAFileAreAtMostTheLengthAsked) {
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->bytes()), data->length()), c.expected);
     }
     EXPECT_EQ(NSData::initWithFirstBytesOfFile((folder_ / "missing.heic").string(), 12), nullptr);
-    EXPECT_EQ(NSData::initWithFirstBytesOfFile(folder_.string(), 12), nullptr);
+    EXPECT_EQ(NSData::initWithFirstBytesOfFile(folder_.path().string(), 12), nullptr);
     ASSERT_EQ(::mkfifo((folder_ / "pipe").c_str(), 0600), 0);
     EXPECT_EQ(NSData::initWithFirstBytesOfFile((folder_ / "pipe").string(), 12), nullptr);
 }

@@ -3,6 +3,7 @@
 // system without room, whose reason the error carries.
 #include "platform/foundation/NSData.h"
 #include "platform/foundation/NSTemporaryDirectory.h"
+#include "tests/TemporaryFolder.h"
 #include "tests/fixtures/SmallFileSystem.h"
 
 #include <cerrno>
@@ -44,22 +45,17 @@ std::string uniqueName(const char* what) {
 // A folder made for one test, and TMPDIR pointing at it, both undone at the end.
 class OwnTemporaryFolder final {
 public:
-    OwnTemporaryFolder() : folder_(fs::temp_directory_path() / uniqueName("tmpdir")) {
-        fs::create_directories(folder_);
+    OwnTemporaryFolder() {
         if (const char* previous = std::getenv("TMPDIR")) {
             previous_ = previous;
         }
-        ::setenv("TMPDIR", folder_.c_str(), 1);
+        ::setenv("TMPDIR", folder_.path().c_str(), 1);
     }
-    ~OwnTemporaryFolder() {
-        previous_ ? ::setenv("TMPDIR", previous_->c_str(), 1) : ::unsetenv("TMPDIR");
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-    const fs::path& folder() const { return folder_; }
+    ~OwnTemporaryFolder() { previous_ ? ::setenv("TMPDIR", previous_->c_str(), 1) : ::unsetenv("TMPDIR"); }
+    const fs::path& folder() const { return folder_.path(); }
 
 private:
-    fs::path folder_;
+    const zkv::test::TemporaryFolder folder_{"tmpdir"};
     std::optional<std::string> previous_;
 };
 

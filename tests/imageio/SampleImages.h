@@ -5,9 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace zkv::samples {
@@ -56,27 +53,5 @@ inline double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::ui
     }
     return squares == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / (squares / static_cast<double>(count)));
 }
-
-// A folder of its own under the temporary folder, removed with the object.
-struct TemporaryFolder {
-    std::filesystem::path path;
-
-    TemporaryFolder() {
-        path = std::filesystem::temp_directory_path() /
-               ("zkv-imageio-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
-        std::filesystem::create_directories(path);
-    }
-    ~TemporaryFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    static int& counter() {
-        static int value = 0;
-        return value;
-    }
-};
 
 } // namespace zkv::samples

@@ -6,6 +6,7 @@
 #include "platform/imageio/NSBitmapImageRep.h"
 #include "platform/imageio/NSImage.h"
 #include "platform/imageio/PNGCodec.h"
+#include "tests/TemporaryFolder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -103,13 +104,13 @@ bool saveImage(const NSImage& image, const NSURL& url, NSBitmapImageFileType typ
 }
 
 TEST(NSBitmapImageRep, TheWritersChainPutsTheFullPictureInAFile) {
-    zkv::samples::TemporaryFolder folder;
+    const zkv::test::TemporaryFolder folder("imageio");
     std::vector<std::uint8_t> rgba = zkv::samples::noisy(10, 6, 4);
     rgba[3] = 0; // one clear pixel: the PNG keeps alpha
     CGImageRef cg = zkv::cg::createImage(rgba, 10, 6, kCGImageAlphaLast);
     const auto image = NSImage::initWithCGImageSize(cg, CGSizeMake(10, 6));
     CGImageRelease(cg);
-    const auto url = NSURL::fileURLWithPath((folder.path / "IMG_0001.HEIC.png").string());
+    const auto url = NSURL::fileURLWithPath((folder / "IMG_0001.HEIC.png").string());
     ASSERT_TRUE(saveImage(*image, *url, NSBitmapImageFileTypePNG));
     ASSERT_TRUE(saveImage(*image, *url, NSBitmapImageFileTypePNG)); // replaces the file
     const auto written = NSData::initWithContentsOfFile(url->path());
@@ -119,10 +120,10 @@ TEST(NSBitmapImageRep, TheWritersChainPutsTheFullPictureInAFile) {
     EXPECT_EQ(zkv::cg::copyRGBA(decoded, zkv::cg::AlphaForm::Straight), rgba);
     CGImageRelease(decoded);
     // A folder that does not exist: the write fails.
-    EXPECT_FALSE(saveImage(*image, *NSURL::fileURLWithPath((folder.path / "no/such/x.png").string()),
+    EXPECT_FALSE(saveImage(*image, *NSURL::fileURLWithPath((folder / "no/such/x.png").string()),
                            NSBitmapImageFileTypePNG));
     // An image without pixels: nothing to write, and that is not a failure.
-    const auto nothing = NSURL::fileURLWithPath((folder.path / "empty.jpeg").string());
+    const auto nothing = NSURL::fileURLWithPath((folder / "empty.jpeg").string());
     EXPECT_TRUE(saveImage(*NSImage::initWithSize(CGSizeMake(4, 4)), *nothing, NSBitmapImageFileTypeJPEG));
     EXPECT_FALSE(std::filesystem::exists(nothing->path()));
 }

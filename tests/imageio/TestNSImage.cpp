@@ -6,6 +6,7 @@
 #include "platform/cg/RefCounted.h"
 #include "platform/imageio/NSBitmapImageRep.h"
 #include "platform/imageio/NSImage.h"
+#include "tests/TemporaryFolder.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -232,13 +233,13 @@ TEST_F(NSImageTest, TIFFRepresentationKeepsThePictureOfItsMoment) {
 }
 
 TEST_F(NSImageTest, LoadsJPEGAndPNGFilesByPathAndURL) {
-    zkv::samples::TemporaryFolder folder;
+    const zkv::test::TemporaryFolder folder("imageio");
     CGImageRef cg = zkv::samples::rgbImage(zkv::samples::noisy(9, 7, 3), 9, 7);
     const auto rep = NSBitmapImageRep::initWithCGImage(cg);
     CGImageRelease(cg);
-    const std::string png = (folder.path / "a.png").string();
+    const std::string png = (folder / "a.png").string();
     // The extension does not matter: the bytes decide, as for the temporary thumbnails.
-    const std::string jpeg = (folder.path / "thumb.png").string();
+    const std::string jpeg = (folder / "thumb.png").string();
     ASSERT_TRUE(rep->representationUsingTypeProperties(NSBitmapImageFileTypePNG, {})
                     ->writeToURLOptionsError(*NSURL::fileURLWithPath(png), NSDataWritingAtomic));
     ASSERT_TRUE(rep->representationUsingTypeProperties(NSBitmapImageFileTypeJPEG, {})
@@ -253,10 +254,10 @@ TEST_F(NSImageTest, LoadsJPEGAndPNGFilesByPathAndURL) {
     }
     const auto fromPNG = NSImage::initWithContentsOfFile(png);
     EXPECT_EQ(pixelsOf(*fromPNG), zkv::cg::copyRGBA(rep->cgImage(), zkv::cg::AlphaForm::Premultiplied));
-    std::ofstream((folder.path / "garbage.jpeg").string()) << "not an image at all";
-    EXPECT_EQ(NSImage::initWithContentsOfFile((folder.path / "garbage.jpeg").string()), nullptr);
-    EXPECT_EQ(NSImage::initWithContentsOfFile((folder.path / "missing.png").string()), nullptr);
-    EXPECT_EQ(NSImage::initWithContentsOfFile(folder.path.string()), nullptr); // a folder
+    std::ofstream((folder / "garbage.jpeg").string()) << "not an image at all";
+    EXPECT_EQ(NSImage::initWithContentsOfFile((folder / "garbage.jpeg").string()), nullptr);
+    EXPECT_EQ(NSImage::initWithContentsOfFile((folder / "missing.png").string()), nullptr);
+    EXPECT_EQ(NSImage::initWithContentsOfFile(folder.path().string()), nullptr); // a folder
     EXPECT_EQ(NSImage::initWithContentsOfURL(NSURL::URLWithString("https://example.com/a.png")), nullptr);
     EXPECT_EQ(NSImage::initWithContentsOfURL(nullptr), nullptr);
 }

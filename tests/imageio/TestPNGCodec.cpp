@@ -6,6 +6,7 @@
 #include "platform/foundation/NSData.h"
 #include "platform/imageio/PNGCodec.h"
 #include "tests/SanitizerBuild.h"
+#include "tests/TemporaryFolder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -404,14 +405,14 @@ TEST(PNGCodec, ImageMagickReadsBandedFilesToTheSamePixels) {
         std::system("stream -version 2>/dev/null | grep -q ImageMagick") != 0) {
         GTEST_SKIP() << "ImageMagick is not installed";
     }
-    const zkv::samples::TemporaryFolder folder;
+    const zkv::test::TemporaryFolder folder("imageio");
     for (const BandCase& c : bandCases()) {
         SCOPED_TRACE(c.name);
         CGImageRef source = bandCaseImage(c);
         const auto png = encodePNGInBands(source, 8);
         ASSERT_TRUE(png.has_value());
-        const std::string file = (folder.path / "banded.png").string();
-        const std::string raw = (folder.path / "banded.rgba").string();
+        const std::string file = (folder / "banded.png").string();
+        const std::string raw = (folder / "banded.rgba").string();
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
         const std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);

@@ -1,4 +1,5 @@
 #include "platform/appkit/nib/NSBundle.h"
+#include "tests/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,11 +12,7 @@ namespace fs = std::filesystem;
 
 class ProgramFolders : public testing::Test {
 protected:
-    void SetUp() override {
-        prefix_ = fs::temp_directory_path() / ("bundle-prefix-" + std::to_string(::getpid()));
-        fs::create_directories(prefix_ / "bin");
-    }
-    void TearDown() override { fs::remove_all(prefix_); }
+    void SetUp() override { fs::create_directories(prefix_ / "bin"); }
 
     fs::path make(const fs::path& folder) {
         fs::create_directories(prefix_ / folder);
@@ -25,7 +22,7 @@ protected:
         return NSBundle::resourceFolderOfProgram((prefix_ / "bin" / "Viewer").string());
     }
 
-    fs::path prefix_;
+    const zkv::test::TemporaryFolder prefix_{"bundle-prefix"};
 };
 
 TEST_F(ProgramFolders, ResourcesBesideTheProgramComeBeforeAnInstallation) {

@@ -1,5 +1,6 @@
 #include "platform/appkit/NSOpenPanel.h"
 #include "platform/appkit/qt/QtOpenPanelPresenter.h"
+#include "tests/TemporaryFolder.h"
 #include "tests/appkit/qt/QtTestSupport.h"
 
 #include <QFileDialog>
@@ -14,13 +15,11 @@ namespace fs = std::filesystem;
 class QtOpenPanelTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("appkit2-dialog-" + std::to_string(::getpid()));
         fs::create_directories(folder_ / "out");
         for (const char* name : {"IMG_1.heic", "IMG_2.HEIC", "IMG_3.heic", "note.txt"}) {
             std::ofstream(folder_ / name) << "x";
         }
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
     // Once the dialog is open: records its set-up, then selects `names` and accepts, or cancels.
     void answer(std::vector<QString> names) {
@@ -41,7 +40,7 @@ protected:
                 // A folder dialog chooses the folder it shows when nothing is typed.
                 dialog->setDirectory(QString::fromStdString(first.string()));
             } else {
-                dialog->setDirectory(QString::fromStdString(folder_.string()));
+                dialog->setDirectory(QString::fromStdString(folder_.path().string()));
                 QStringList quoted;
                 for (const QString& name : names) {
                     quoted << "\"" + name + "\"";
@@ -62,7 +61,7 @@ protected:
         QStringList filters;
     };
 
-    fs::path folder_;
+    const zkv::test::TemporaryFolder folder_{"dialog"};
     Seen seen_;
 };
 

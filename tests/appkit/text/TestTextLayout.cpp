@@ -2,6 +2,7 @@
 // configuration, so it must not share a process with tests that need real fonts.
 #include "platform/appkit/text/NSAttributedString.h"
 #include "platform/appkit/text/NSFont.h"
+#include "tests/TemporaryFolder.h"
 #include "tests/appkit/FontconfigLeaks.h"
 
 #include <cstdlib>
@@ -12,7 +13,8 @@
 namespace {
 
 TEST(TextLayout, TextWithoutAFontAttributeIsMeasuredWhenNoFontIsInstalled) {
-    std::filesystem::path config = std::filesystem::temp_directory_path() / "zkv-no-fonts.conf";
+    const zkv::test::TemporaryFolder folder("no-fonts");
+    const std::filesystem::path config = folder / "fonts.conf";
     std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
     // Before the first font lookup of the process: fontconfig reads its configuration once.
     setenv("FONTCONFIG_FILE", config.c_str(), 1);
@@ -22,7 +24,6 @@ TEST(TextLayout, TextWithoutAFontAttributeIsMeasuredWhenNoFontIsInstalled) {
     NSSize size = text->size();
     EXPECT_GT(size.width, 0);
     EXPECT_GT(size.height, 0);
-    std::filesystem::remove(config);
 }
 
 } // namespace
