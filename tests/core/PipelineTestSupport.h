@@ -84,16 +84,6 @@ protected:
         screen = loadMainInterface();
         ASSERT_NE(screen, nullptr);
     }
-    void TearDown() override {
-        // The application leaves its thumbnails in the temporary folder; the tests do not.
-        for (const std::shared_ptr<ZKVData>& record : processed_) {
-            if (record->thumb()) {
-                std::error_code ignored;
-                std::filesystem::remove(record->thumb()->path(), ignored);
-            }
-        }
-        ScreenTest::TearDown();
-    }
 
     static std::filesystem::path folder() { return zkv::fixtures::FixtureFolder::current().path(); }
 
@@ -146,14 +136,10 @@ protected:
             },
             std::chrono::seconds(300));
         EXPECT_TRUE(ended) << "the run did not end";
-        processed_.insert(processed_.end(), screen->imagesDataI().begin(), screen->imagesDataI().end());
         return ticks;
     }
 
     std::shared_ptr<ZKVCircleViewController> screen;
-
-private:
-    ZKVDataList processed_;
 };
 
 } // namespace zkv::test

@@ -133,15 +133,21 @@ private:
     bool answered_ = false;
 };
 
-// Loads the main interface file in SetUp as the application does at start, and lets it go
-// (window, router, screens) in TearDown.
+// Loads the main interface file in SetUp as the application does at start, and in TearDown ends
+// as the application does (its delegate hears that it terminates, and the photos still shown go
+// with their thumbnail files), then lets the interface go (window, router, screens).
 class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override { prepareApplication(); }
     void TearDown() override {
         if (loaded_) {
-            NSApplication::sharedApplication()->releaseMainInterface();
-            NSApplication::sharedApplication()->setDelegate(nullptr);
+            const std::shared_ptr<NSApplication>& app = NSApplication::sharedApplication();
+            // Sent to the delegate itself: the application object passes it on only once a process.
+            if (std::shared_ptr<NSApplicationDelegate> delegate = app->delegate()) {
+                delegate->applicationWillTerminate(nullptr);
+            }
+            app->releaseMainInterface();
+            app->setDelegate(nullptr);
             ZKVRouter::setShared(nullptr);
             QApplication::processEvents();
         }

@@ -15,10 +15,10 @@
 #include "decoding/convertToNSImage.h"
 #include "platform/foundation/NSNotificationCenter.h"
 #include "platform/foundation/NSNumber.h"
-#include "platform/foundation/NSTemporaryDirectory.h"
 #include "platform/foundation/NSUUID.h"
 #include "tests/appkit/qt/QtTestSupport.h"
 #include "tests/core/ScreenTestSupport.h"
+#include "tests/fixtures/FixtureFolder.h"
 #include "tests/fixtures/HeicFixture.h"
 
 #include <QMenu>
@@ -53,8 +53,9 @@ inline std::string jpegPhoto(const std::string& name) {
 }
 
 // The record of `path` as intake and processing leave it: a HEIC photo with its thumbnail written
-// as JPEG bytes into the temporary folder under a new UUID and ".png"; any other photo marked as
-// converted from its own file.
+// as JPEG bytes under a new UUID and ".png", in the test's folder rather than the temporary folder,
+// so that it goes with the test whatever the screens do with it; any other photo marked as converted
+// from its own file.
 inline std::shared_ptr<ZKVData> processedRecord(const std::string& path, std::int64_t id) {
     auto record = std::make_shared<ZKVData>();
     record->setId(id);
@@ -67,7 +68,7 @@ inline std::shared_ptr<ZKVData> processedRecord(const std::string& path, std::in
         record->setOriginalFormat(std::string(rawValue(format)));
         return record;
     }
-    auto thumb = NSURL::fileURLWithPath(NSTemporaryDirectory())
+    auto thumb = NSURL::fileURLWithPath(zkv::fixtures::FixtureFolder::current().path().string())
                      ->URLByAppendingPathComponent(NSUUID::UUID()->UUIDString())
                      ->URLByAppendingPathExtension(*record->format());
     record->setThumb(thumb);
