@@ -21,6 +21,7 @@ void dispatch_group_s::leave() {
         }
         if (--entered_ == 0) {
             ready.swap(waiting_);
+            emptied_.notify_all();
         }
     }
     // Submitted after the last leave, so on a serial queue they stand behind whatever the
@@ -39,4 +40,14 @@ void dispatch_group_s::notify(dispatch_queue_t queue, dispatch_block_t block) {
         }
     }
     queue->async(std::move(block));
+}
+
+void dispatch_group_s::wait() {
+    std::unique_lock lock(mutex_);
+    emptied_.wait(lock, [this] { return entered_ == 0; });
+}
+
+bool dispatch_group_s::waitUntil(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    return emptied_.wait_until(lock, deadline, [this] { return entered_ == 0; });
 }

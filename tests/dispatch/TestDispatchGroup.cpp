@@ -136,6 +136,38 @@ TEST(DispatchGroupTest, NotifyOnAGlobalQueue) {
     EXPECT_EQ(seen, 100);
 }
 
+// A wait returns once every member has left, with what they did done, and not before.
+TEST(DispatchGroupTest, WaitReturnsWhenTheLastMemberHasLeft) {
+    auto group = dispatch_group_create();
+    EXPECT_EQ(dispatch_group_wait(group, DISPATCH_TIME_FOREVER), 0) << "an empty group at once";
+    constexpr int members = 200;
+    std::atomic<int> finished{0};
+    for (int i = 0; i < members; ++i) {
+        dispatch_group_async(group, dispatch_get_global_queue(QOS_CLASS_UTILITY, 0), [&finished] {
+            std::this_thread::sleep_for(100us);
+            ++finished;
+        });
+    }
+    EXPECT_EQ(dispatch_group_wait(group, DISPATCH_TIME_FOREVER), 0);
+    EXPECT_EQ(finished, members);
+}
+
+TEST(DispatchGroupTest, AWaitWithATimeoutGivesUpWhileAMemberStays) {
+    auto group = dispatch_group_create();
+    dispatch_group_enter(group);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(dispatch_group_wait(group, dispatch_time(DISPATCH_TIME_NOW, 20 * NSEC_PER_MSEC)), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
+    EXPECT_NE(dispatch_group_wait(group, DISPATCH_TIME_NOW), 0) << "a timeout that has come";
+
+    std::thread leaving([group] {
+        std::this_thread::sleep_for(10ms);
+        dispatch_group_leave(group);
+    });
+    EXPECT_EQ(dispatch_group_wait(group, dispatch_time(DISPATCH_TIME_NOW, 10 * NSEC_PER_SEC)), 0);
+    leaving.join();
+}
+
 #ifdef NDEBUG
 TEST(DispatchGroupTest, AnUnmatchedLeaveIsIgnoredInRelease) {
     auto group = dispatch_group_create();
