@@ -126,6 +126,12 @@ void ZKVCircleViewController::takeIn(const std::vector<std::shared_ptr<NSURL>>& 
 }
 
 void ZKVCircleViewController::removeThumbnailFiles() {
+    if (isRunning()) {
+        // Each task stops after the photo it is on; none waits for the main thread.
+        isCancelled_ = true;
+        const dispatch_group_t run = bgDecodeTask_;
+        dispatch_group_wait(run, DISPATCH_TIME_FOREVER);
+    }
     ZKVBaseViewController::removeThumbnailFiles();
     zkv::removeThumbnailFiles(imagesDataI_);
 }

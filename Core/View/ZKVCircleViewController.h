@@ -77,7 +77,9 @@ public:
     // Whether a processing or conversion run is going on (its group is set until it ends).
     bool isRunning() const { return bgDecodeTask_ != nullptr; }
 
-    // Both the records handed to the screen and those of its own intake.
+    // Both the records handed to the screen and those of its own intake. A run still going (the
+    // application ends during it) is cancelled and waited for first: its tasks would otherwise go on
+    // writing thumbnails after the files were removed.
     void removeThumbnailFiles() override;
 
     // Life cycle.

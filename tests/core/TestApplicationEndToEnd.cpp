@@ -270,6 +270,27 @@ TEST_F(ApplicationEndToEnd, DeletedPhotosAndTheApplicationsEndRemoveTheirThumbna
     EXPECT_EQ(existing(thumbnails), 0U);
 }
 
+// The run stops with the application: no task writes a thumbnail after the files were removed.
+TEST_F(ApplicationEndToEnd, TheApplicationsEndDuringProcessingLeavesNoThumbnailFile) {
+    std::vector<std::string> photos;
+    for (int i = 0; i < 60; ++i) {
+        photos.push_back(largerPhoto("in/IMG_" + std::to_string(1000 + i) + ".heic"));
+    }
+    dropOnWindow(photos);
+    ASSERT_TRUE(zkv::dispatch::runMainQueueUntil([&] { return screen->progressHit() > 0; },
+                                                 std::chrono::seconds(60)));
+    ASSERT_TRUE(screen->isRunning());
+    NSApplication::sharedApplication()->delegate()->applicationWillTerminate(nullptr);
+
+    const std::vector<fs::path> thumbnails = thumbnailFiles(screen->imagesDataI());
+    EXPECT_FALSE(thumbnails.empty()) << "photos that were processed before the end";
+    EXPECT_EQ(existing(thumbnails), 0U);
+    // Were the run still going, its tasks would write more while the main queue runs on.
+    ASSERT_TRUE(zkv::test::pumpUntil([&] { return !screen->isRunning(); }, std::chrono::seconds(60)));
+    EXPECT_EQ(existing(thumbnailFiles(screen->imagesDataI())), 0U);
+    EXPECT_EQ(zkv::test::text(screen->headerLabel()), "DROP PHOTOS HERE") << "the run ended cancelled";
+}
+
 TEST_F(ApplicationEndToEnd, CancellingAConversionMidwayEndsInDropWithOnlyWholeFiles) {
     std::vector<std::string> photos;
     for (int i = 0; i < 60; ++i) {
