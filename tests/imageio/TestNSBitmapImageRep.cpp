@@ -88,7 +88,7 @@ TEST(NSBitmapImageRep, CompressionFactorSetsTheJPEGQuality) {
     const auto at10 = rep->representationUsingTypeProperties(
         NSBitmapImageFileTypeJPEG, {{NSImageCompressionFactor, NSNumber::numberWithDouble(0.1)}});
     const auto notANumber = rep->representationUsingTypeProperties(
-        NSBitmapImageFileTypeJPEG, {{NSImageCompressionFactor, NSData::dataWithBytes("x", 1)}});
+        NSBitmapImageFileTypeJPEG, {{NSImageCompressionFactor, NSData::dataWithBytes({'x'})}});
     EXPECT_TRUE(byDefault->isEqualToData(*at90));
     EXPECT_TRUE(byDefault->isEqualToData(*notANumber));
     EXPECT_LT(at10->length(), byDefault->length());
