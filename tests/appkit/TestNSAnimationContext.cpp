@@ -161,7 +161,7 @@ TEST_F(NSAnimationContextTest, CompletionWaitsForAnEndlessAnimationForever) {
     NSAnimationContext::runAnimationGroupCompletionHandler(
         [&](const std::shared_ptr<NSAnimationContext>&) {
             auto spin = CABasicAnimation::animationWithKeyPath("transform.rotation.z");
-            spin->setToValue(2 * std::numbers::pi);
+            spin->setToValue(NSNumber::numberWithDouble(2 * std::numbers::pi));
             spin->setRepeatCount(HUGE_VALF);
             layer->addAnimationForKey(spin, "spin");
         },

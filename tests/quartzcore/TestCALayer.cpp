@@ -186,7 +186,7 @@ TEST_F(CALayerTest, RotationIsCounterClockwiseInUnflippedCoordinates) {
 TEST_F(CALayerTest, AnimationKeysReplaceAndRemove) {
     auto layer = CALayer::layer();
     auto fade = CABasicAnimation::animationWithKeyPath("opacity");
-    fade->setToValue(0.0);
+    fade->setToValue(NSNumber::numberWithDouble(0));
     layer->addAnimationForKey(fade, "fade");
     layer->addAnimationForKey(endlessSpin(), "spin");
     layer->addAnimationForKey(fade, "fade"); // replaces, and moves to the end
@@ -283,8 +283,7 @@ TEST(MainThreadCheck, LayersTransactionsAndTheDisplayLinkRefuseOtherThreads) {
 
 TEST_F(CALayerTest, AnAnimationOfAPropertyTheLayerLacksIsNotKept) {
     auto layer = CALayer::layer();
-    auto spin = endlessSpin();
-    spin->setKeyPath("transform.spin");
+    auto spin = CABasicAnimation::animationWithKeyPath("transform.spin");
     layer->addAnimationForKey(spin, "spin");
     EXPECT_TRUE(layer->animationKeys().empty());
     EXPECT_FALSE(layer->hasRunningAnimations(CACurrentMediaTime()));

@@ -288,7 +288,7 @@ TEST_F(CompositorTest, FramesTickOnlyWhileSomethingAnimates) {
     dot->setFrame(CGRectMake(10, 10, 20, 20));
     view->layer()->addSublayer(dot);
     auto fade = CABasicAnimation::animationWithKeyPath("opacity");
-    fade->setFromValue(NSNumber::numberWithDouble(0));
+    fade->setFromValue(0.0);
     fade->setDuration(0.1);
     dot->addAnimationForKey(fade, "fade");
     EXPECT_TRUE(zkv::qt::FrameClock::shared().isTicking());

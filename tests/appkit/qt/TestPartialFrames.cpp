@@ -87,7 +87,7 @@ void fadeToTheOtherScreen(Stage& stage) {
 void growTheArc(Stage& stage) {
     stage.scene.arc->removeAllAnimations();
     auto grow = CABasicAnimation::animationWithKeyPath("strokeEnd");
-    grow->setFromValue(NSNumber::numberWithDouble(0.5));
+    grow->setFromValue(0.5);
     grow->setToValue(NSNumber::numberWithDouble(1));
     grow->setDuration(kFrames * kFrameSeconds * 0.75);
     stage.scene.arc->addAnimationForKey(grow, "grow");
