@@ -133,13 +133,15 @@ TEST_F(CALayerTest, NewChangeMidAnimationStartsFromWhatIsShown) {
     auto layer = CALayer::layer();
     NSAnimationContext::runAnimationGroup([&](const std::shared_ptr<NSAnimationContext>& context) {
         context->setDuration(1);
-        context->setTimingFunction(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear));
+        CATransaction::setAnimationTimingFunction(
+            CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear));
         layer->setOpacity(0);
     });
     clock.advance(0.5);
     NSAnimationContext::runAnimationGroup([&](const std::shared_ptr<NSAnimationContext>& context) {
         context->setDuration(1);
-        context->setTimingFunction(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear));
+        CATransaction::setAnimationTimingFunction(
+            CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear));
         layer->setOpacity(1);
     });
     EXPECT_NEAR(shownOpacity(*layer), 0.5, 1e-6);
