@@ -39,15 +39,3 @@ CFTimeInterval NSAnimationContext::duration() const {
 void NSAnimationContext::setDuration(CFTimeInterval duration) {
     CATransaction::setAnimationDuration(duration);
 }
-
-std::shared_ptr<CAMediaTimingFunction> NSAnimationContext::timingFunction() const {
-    return CATransaction::animationTimingFunction();
-}
-
-void NSAnimationContext::setTimingFunction(std::shared_ptr<CAMediaTimingFunction> function) {
-    CATransaction::setAnimationTimingFunction(std::move(function));
-}
-
-void NSAnimationContext::setCompletionHandler(std::function<void()> handler) {
-    CATransaction::setCompletionBlock(std::move(handler));
-}

@@ -13,7 +13,6 @@
 
 #include "platform/foundation/NSObject.h"
 #include "platform/quartzcore/CABase.h"
-#include "platform/quartzcore/CAMediaTimingFunction.h"
 
 #include <functional>
 #include <memory>
@@ -33,9 +32,6 @@ public:
     // Read and set on the group that is current.
     CFTimeInterval duration() const;
     void setDuration(CFTimeInterval duration);
-    std::shared_ptr<CAMediaTimingFunction> timingFunction() const;
-    void setTimingFunction(std::shared_ptr<CAMediaTimingFunction> function);
-    void setCompletionHandler(std::function<void()> handler);
 
 private:
     friend class NSObject;

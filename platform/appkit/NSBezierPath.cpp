@@ -159,13 +159,6 @@ void NSBezierPath::appendBezierPathWithArcWithCenterRadiusStartAngleEndAngleCloc
     }
 }
 
-void NSBezierPath::appendBezierPathWithArcWithCenterRadiusStartAngleEndAngle(NSPoint center, CGFloat radius,
-                                                                             CGFloat startAngle,
-                                                                             CGFloat endAngle) {
-    appendBezierPathWithArcWithCenterRadiusStartAngleEndAngleClockwise(center, radius, startAngle, endAngle,
-                                                                       false);
-}
-
 void NSBezierPath::appendArcPiece(NSPoint center, CGFloat radius, double from, double sweep) {
     double k = 4.0 / 3.0 * std::tan(sweep / 4) * radius;
     double to = from + sweep;

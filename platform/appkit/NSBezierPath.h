@@ -53,8 +53,6 @@ public:
     void appendBezierPathWithArcWithCenterRadiusStartAngleEndAngleClockwise(NSPoint center, CGFloat radius,
                                                                             CGFloat startAngle,
                                                                             CGFloat endAngle, bool clockwise);
-    void appendBezierPathWithArcWithCenterRadiusStartAngleEndAngle(NSPoint center, CGFloat radius,
-                                                                   CGFloat startAngle, CGFloat endAngle);
 
     std::size_t elementCount() const { return elements_.size(); }
     // Writes the element's points into `points` (1 for a move or line, 3 for a curve: control 1,

@@ -39,10 +39,6 @@ std::shared_ptr<NSColor> NSColor::blueColor() {
     return colorWithRedGreenBlueAlpha(0, 0, 1, 1);
 }
 
-std::shared_ptr<NSColor> NSColor::redColor() {
-    return colorWithRedGreenBlueAlpha(1, 0, 0, 1);
-}
-
 std::shared_ptr<NSColor> NSColor::colorWithRedGreenBlueAlpha(CGFloat red, CGFloat green, CGFloat blue,
                                                              CGFloat alpha) {
     return make(red, green, blue, alpha, Space::calibratedRGB);

@@ -22,7 +22,6 @@ public:
     static std::shared_ptr<NSColor> darkGrayColor();  // white 1/3
     static std::shared_ptr<NSColor> clearColor();     // white 0, alpha 0
     static std::shared_ptr<NSColor> blueColor();
-    static std::shared_ptr<NSColor> redColor();
 
     // Components are clamped to 0…1.
     static std::shared_ptr<NSColor> colorWithRedGreenBlueAlpha(CGFloat red, CGFloat green, CGFloat blue,

@@ -16,7 +16,3 @@ void NSGradient::drawInBezierPathAngle(const NSBezierPath& path, CGFloat angle) 
         context->painter().fillPathWithLinearGradient(path.elements(), start_->rgba(), end_->rgba(), angle);
     }
 }
-
-void NSGradient::drawInRectAngle(NSRect rect, CGFloat angle) const {
-    drawInBezierPathAngle(*NSBezierPath::bezierPathWithRect(rect), angle);
-}

@@ -18,7 +18,6 @@ public:
     // Fills the path; the start colour lies at the side the angle (degrees, counter-clockwise
     // from the x axis) points away from. With the current context's shadow, if any.
     void drawInBezierPathAngle(const NSBezierPath& path, CGFloat angle) const;
-    void drawInRectAngle(NSRect rect, CGFloat angle) const;
 
 private:
     friend class NSObject;

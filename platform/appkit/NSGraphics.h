@@ -19,6 +19,3 @@ enum NSCompositingOperation : int {
     NSCompositingOperationSourceOut = 4,
     NSCompositingOperationSourceAtop = 5,
 };
-
-// Fills the rectangle with the current fill colour, replacing what is there.
-void NSRectFill(NSRect rect);

@@ -41,14 +41,6 @@ void NSView::setFrame(NSRect frame) {
     }
 }
 
-void NSView::setFrameOrigin(NSPoint origin) {
-    setFrame(NSRect{origin, frame_.size});
-}
-
-void NSView::setFrameSize(NSSize size) {
-    setFrame(NSRect{frame_.origin, size});
-}
-
 void NSView::setBounds(NSRect bounds) {
     if (CGRectEqualToRect(bounds, bounds_)) {
         return;
@@ -199,7 +191,6 @@ void NSView::drawRect(NSRect) {
 }
 
 void NSView::setNeedsDisplay(bool needs) {
-    needsDisplay_ = needs;
     if (needs) {
         ++displayRevision_;
         zkv::DisplayLink::setNeedsRedraw();
@@ -222,12 +213,6 @@ NSPoint NSView::convertPointToView(NSPoint point, const std::shared_ptr<NSView>&
     NSPoint inWindow = CGPointApplyAffineTransform(point, transformToWindow());
     return view ? CGPointApplyAffineTransform(inWindow, CGAffineTransformInvert(view->transformToWindow()))
                 : inWindow;
-}
-
-NSRect NSView::convertRectFromView(NSRect rect, const std::shared_ptr<NSView>& view) const {
-    CGAffineTransform toWindow = view ? view->transformToWindow() : CGAffineTransformIdentity;
-    CGAffineTransform m = CGAffineTransformConcat(toWindow, CGAffineTransformInvert(transformToWindow()));
-    return CGRectApplyAffineTransform(rect, m);
 }
 
 NSRect NSView::convertRectToView(NSRect rect, const std::shared_ptr<NSView>& view) const {

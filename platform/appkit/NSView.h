@@ -44,8 +44,6 @@ public:
     // Geometry. Setting the frame's size sizes the bounds; the bounds' origin stays.
     NSRect frame() const { return frame_; }
     void setFrame(NSRect frame);
-    void setFrameOrigin(NSPoint origin);
-    void setFrameSize(NSSize size);
     NSRect bounds() const { return bounds_; }
     void setBounds(NSRect bounds);
     virtual bool isFlipped() const { return false; }
@@ -80,10 +78,7 @@ public:
 
     // Drawing, in the view's own coordinates with the current NSGraphicsContext set.
     virtual void drawRect(NSRect dirtyRect);
-    bool needsDisplay() const { return needsDisplay_; }
     void setNeedsDisplay(bool needs);
-    // The window layer calls this after drawing the view.
-    void clearNeedsDisplay() { needsDisplay_ = false; }
     // Grows each time the view is marked for display: what it drew before is out of date.
     std::uint64_t displayRevision() const { return displayRevision_; }
     // Marks the view and every view below it for display.
@@ -92,7 +87,6 @@ public:
     // Coordinates: from or to another view of the same window, or the window's when none.
     NSPoint convertPointFromView(NSPoint point, const std::shared_ptr<NSView>& view) const;
     NSPoint convertPointToView(NSPoint point, const std::shared_ptr<NSView>& view) const;
-    NSRect convertRectFromView(NSRect rect, const std::shared_ptr<NSView>& view) const;
     NSRect convertRectToView(NSRect rect, const std::shared_ptr<NSView>& view) const;
     // The frontmost visible view under `point` (in the superview's coordinates), or none.
     virtual std::shared_ptr<NSView> hitTest(NSPoint point);
@@ -142,7 +136,6 @@ private:
     CGFloat alphaValue_ = 1;
     bool hidden_ = false;
     bool wantsLayer_ = false;
-    bool needsDisplay_ = true;
     std::uint64_t displayRevision_ = 0;
     std::shared_ptr<CALayer> layer_;
     std::vector<std::shared_ptr<NSView>> subviews_;

@@ -1,7 +1,6 @@
 #include "platform/appkit/NSWindow.h"
 
 #include "platform/appkit/NSApplication.h"
-#include "platform/appkit/NSScreen.h"
 #include "platform/quartzcore/DisplayLink.h"
 
 std::shared_ptr<NSWindow> NSWindow::initWithContentRectStyleMaskBackingDefer(NSRect contentRect,
@@ -65,10 +64,6 @@ void NSWindow::setTitlebarAppearsTransparent(bool transparent) {
 void NSWindow::setTitleVisibility(NSWindowTitleVisibility visibility) {
     titleVisibility_ = visibility;
     updateChrome();
-}
-
-CGFloat NSWindow::backingScaleFactor() const {
-    return NSScreen::mainScreen()->backingScaleFactor();
 }
 
 void NSWindow::makeKeyAndOrderFront(const std::shared_ptr<NSObject>&) {

@@ -52,7 +52,6 @@ public:
     void setTitlebarAppearsTransparent(bool transparent);
     NSWindowTitleVisibility titleVisibility() const { return titleVisibility_; }
     void setTitleVisibility(NSWindowTitleVisibility visibility);
-    CGFloat backingScaleFactor() const;
 
     // Shows the window in front and makes it the key window.
     void makeKeyAndOrderFront(const std::shared_ptr<NSObject>& sender);

@@ -1,7 +1,7 @@
 // The drawing surface that views draw on through NSGraphicsContext and that the compositor
 // draws layers with. The window layer implements it with QPainter; drawing code stays Qt-free.
-// Coordinates are points, y up, unless a transform says otherwise; the painter keeps its
-// transform, clip, shadow and alpha across save() and restore().
+// Coordinates are points, y up, unless the painter's transform says otherwise; save() and
+// restore() keep and bring back that transform, the clip and the shadow.
 #pragma once
 
 #include "platform/appkit/NSGraphics.h"
@@ -56,10 +56,6 @@ public:
 
     virtual void save() = 0;
     virtual void restore() = 0;
-    virtual void concatTransform(const CGAffineTransform& transform) = 0;
-    virtual void clipToPath(const PathElements& path) = 0;
-    // A factor on everything drawn after it.
-    virtual void multiplyAlpha(double alpha) = 0;
     // Cast under every fill, stroke and image drawn after it; none stops it.
     virtual void setShadow(const std::optional<ShadowStyle>& shadow) = 0;
 
@@ -69,8 +65,6 @@ public:
     // top), spanning the path's bounding box.
     virtual void fillPathWithLinearGradient(const PathElements& path, const RGBA& start, const RGBA& end,
                                             double angleDegrees) = 0;
-    // Replaces what is in the rectangle, alpha included.
-    virtual void fillRectReplacing(CGRect rect, const RGBA& color) = 0;
     // `source` is in the image's pixels from its top left; an empty one means the whole image.
     // The image stands upright in the destination whatever the transform's y direction.
     virtual void drawImage(CGImageRef image, CGRect destination, CGRect source,

@@ -1,13 +1,11 @@
 #include "platform/appkit/PlatformServices.h"
 
-#include "platform/appkit/NSScreen.h"
 #include "platform/dispatch/dispatch.h"
 #include "platform/quartzcore/DisplayLink.h"
 
 namespace zkv {
 
 void PlatformServices::install(PlatformServices services) {
-    NSScreen::setMainScreenMetrics(services.screenFrame, services.screenScale);
     FontBackend::install(std::move(services.fontBackend));
     NSGraphicsContext::setBitmapPainterFactory(std::move(services.bitmapPainterFactory));
     OpenPanelPresenter::install(std::move(services.openPanel));

@@ -1,8 +1,7 @@
-// What the window system provides to the layers below it, as one set: the screen, the redraw
-// request, the main queue's wake-up, a host window per NSWindow, fonts, drawing into images, the
-// open panel, menus, web pages, quitting, and the loaders of interface files. Installed and
-// removed as a unit; a service left empty behaves as headless (no window, estimated fonts,
-// cancelled panels).
+// What the window system provides to the layers below it, as one set: the redraw request, the
+// main queue's wake-up, a host window per NSWindow, fonts, drawing into images, the open panel,
+// menus, web pages, quitting, and the loaders of interface files. Installed and removed as a
+// unit; a service left empty behaves as headless (no window, estimated fonts, cancelled panels).
 //
 //     zkv::PlatformServices::Scope services(zkv::qt::QtPlatformServices::make());
 #pragma once
@@ -23,8 +22,6 @@
 namespace zkv {
 
 struct PlatformServices {
-    NSRect screenFrame = NSMakeRect(0, 0, 1440, 900);
-    CGFloat screenScale = 1;
     // Called by DisplayLink on the main thread whenever the model needs a new picture.
     std::function<void()> redraw;
     // Called from any thread when the main queue has work (see zkv::dispatch::setMainQueueWakeup).

@@ -15,16 +15,6 @@ void ViewAnimator::setAlphaValue(CGFloat alpha) {
     animate(*view, "alphaValue", before);
 }
 
-void ViewAnimator::setFrameOrigin(NSPoint origin) {
-    std::shared_ptr<NSView> view = view_.lock();
-    if (!view) {
-        return;
-    }
-    AnimatableValue before = view->presentationValue("frameOrigin", CACurrentMediaTime());
-    view->setFrameOrigin(origin);
-    animate(*view, "frameOrigin", before);
-}
-
 void ViewAnimator::animate(NSView& view, std::string_view keyPath, const AnimatableValue& shownBefore) {
     CFTimeInterval duration = CATransaction::animationDuration();
     if (duration <= 0 || CATransaction::disableActions()) {

@@ -17,7 +17,6 @@ public:
     explicit ViewAnimator(std::weak_ptr<NSView> view) : view_(std::move(view)) {}
 
     void setAlphaValue(CGFloat alpha);
-    void setFrameOrigin(NSPoint origin);
 
 private:
     void animate(NSView& view, std::string_view keyPath, const AnimatableValue& shownBefore);

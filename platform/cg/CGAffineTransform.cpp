@@ -53,20 +53,8 @@ CGAffineTransform CGAffineTransformInvert(CGAffineTransform t) {
     return CGAffineTransform{a, b, c, d, -(t.tx * a + t.ty * c), -(t.tx * b + t.ty * d)};
 }
 
-bool CGAffineTransformIsIdentity(CGAffineTransform t) {
-    return CGAffineTransformEqualToTransform(t, CGAffineTransformIdentity);
-}
-
-bool CGAffineTransformEqualToTransform(CGAffineTransform t1, CGAffineTransform t2) {
-    return t1.a == t2.a && t1.b == t2.b && t1.c == t2.c && t1.d == t2.d && t1.tx == t2.tx && t1.ty == t2.ty;
-}
-
 CGPoint CGPointApplyAffineTransform(CGPoint point, CGAffineTransform t) {
     return CGPoint{t.a * point.x + t.c * point.y + t.tx, t.b * point.x + t.d * point.y + t.ty};
-}
-
-CGSize CGSizeApplyAffineTransform(CGSize size, CGAffineTransform t) {
-    return CGSize{t.a * size.width + t.c * size.height, t.b * size.width + t.d * size.height};
 }
 
 CGRect CGRectApplyAffineTransform(CGRect rect, CGAffineTransform t) {

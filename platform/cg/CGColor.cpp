@@ -18,14 +18,6 @@ CGColorRef CGColorCreateGenericRGB(CGFloat red, CGFloat green, CGFloat blue, CGF
     return color;
 }
 
-CGColorRef CGColorCreateCopyWithAlpha(CGColorRef color, CGFloat alpha) {
-    if (color == nullptr) {
-        return nullptr;
-    }
-    const CGFloat* c = color->components;
-    return CGColorCreateGenericRGB(c[0], c[1], c[2], alpha);
-}
-
 CGColorRef CGColorRetain(CGColorRef color) {
     return zkv::cg::retainRef(color);
 }
@@ -34,16 +26,8 @@ void CGColorRelease(CGColorRef color) {
     zkv::cg::releaseRef(color);
 }
 
-std::size_t CGColorGetNumberOfComponents(CGColorRef color) {
-    return color == nullptr ? 0 : 4;
-}
-
 const CGFloat* CGColorGetComponents(CGColorRef color) {
     return color == nullptr ? nullptr : color->components;
-}
-
-CGFloat CGColorGetAlpha(CGColorRef color) {
-    return color == nullptr ? 0 : color->components[3];
 }
 
 bool CGColorEqualToColor(CGColorRef color1, CGColorRef color2) {

@@ -14,15 +14,11 @@ using CGColorRef = const CGColor*;
 
 // One reference to the caller. Components are clamped to 0…1.
 CGColorRef CGColorCreateGenericRGB(CGFloat red, CGFloat green, CGFloat blue, CGFloat alpha);
-CGColorRef CGColorCreateCopyWithAlpha(CGColorRef color, CGFloat alpha);
 // Both accept null; retain returns its argument.
 CGColorRef CGColorRetain(CGColorRef color);
 void CGColorRelease(CGColorRef color);
 
-// Always 4: red, green, blue, alpha.
-std::size_t CGColorGetNumberOfComponents(CGColorRef color);
-// The four components, valid while the colour lives.
+// The four components (red, green, blue, alpha), valid while the colour lives.
 const CGFloat* CGColorGetComponents(CGColorRef color);
-CGFloat CGColorGetAlpha(CGColorRef color);
 // Equal when both are null or their components are equal.
 bool CGColorEqualToColor(CGColorRef color1, CGColorRef color2);

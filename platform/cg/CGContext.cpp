@@ -59,16 +59,8 @@ void CGContextConcatCTM(CGContextRef context, CGAffineTransform transform) {
     }
 }
 
-void CGContextTranslateCTM(CGContextRef context, CGFloat tx, CGFloat ty) {
-    CGContextConcatCTM(context, CGAffineTransformMakeTranslation(tx, ty));
-}
-
 void CGContextScaleCTM(CGContextRef context, CGFloat sx, CGFloat sy) {
     CGContextConcatCTM(context, CGAffineTransformMakeScale(sx, sy));
-}
-
-void CGContextRotateCTM(CGContextRef context, CGFloat angle) {
-    CGContextConcatCTM(context, CGAffineTransformMakeRotation(angle));
 }
 
 CGAffineTransform CGContextGetCTM(CGContextRef context) {

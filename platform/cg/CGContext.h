@@ -17,9 +17,6 @@ using CGContextRef = CGContext*;
 enum CGInterpolationQuality : std::int32_t {
     kCGInterpolationDefault = 0,
     kCGInterpolationNone = 1,
-    kCGInterpolationLow = 2,
-    kCGInterpolationMedium = 4,
-    kCGInterpolationHigh = 3,
 };
 
 enum CGBlendMode : std::int32_t {
@@ -43,9 +40,7 @@ void CGContextRestoreGState(CGContextRef context);
 
 // transform applies first, then the current one.
 void CGContextConcatCTM(CGContextRef context, CGAffineTransform transform);
-void CGContextTranslateCTM(CGContextRef context, CGFloat tx, CGFloat ty);
 void CGContextScaleCTM(CGContextRef context, CGFloat sx, CGFloat sy);
-void CGContextRotateCTM(CGContextRef context, CGFloat angle);
 CGAffineTransform CGContextGetCTM(CGContextRef context);
 
 // The image's top row goes to the top edge (maximum y) of rect. Pixels outside the canvas are cut off.

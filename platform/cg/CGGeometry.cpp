@@ -122,11 +122,6 @@ CGRect CGRectInset(CGRect rect, CGFloat dx, CGFloat dy) {
     return CGRectMake(r.origin.x + dx, r.origin.y + dy, width, height);
 }
 
-CGRect CGRectOffset(CGRect rect, CGFloat dx, CGFloat dy) {
-    const CGRect r = CGRectStandardize(rect);
-    return CGRectMake(r.origin.x + dx, r.origin.y + dy, r.size.width, r.size.height);
-}
-
 CGRect CGRectIntegral(CGRect rect) {
     const CGFloat minX = std::floor(CGRectGetMinX(rect));
     const CGFloat minY = std::floor(CGRectGetMinY(rect));

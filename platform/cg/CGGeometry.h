@@ -69,7 +69,6 @@ bool CGRectIntersectsRect(CGRect r1, CGRect r2);
 CGRect CGRectIntersection(CGRect r1, CGRect r2);
 CGRect CGRectUnion(CGRect r1, CGRect r2);
 CGRect CGRectInset(CGRect rect, CGFloat dx, CGFloat dy);
-CGRect CGRectOffset(CGRect rect, CGFloat dx, CGFloat dy);
 // The smallest rectangle of whole numbers that holds rect.
 CGRect CGRectIntegral(CGRect rect);
 
@@ -85,9 +84,6 @@ CGAffineTransform CGAffineTransformRotate(CGAffineTransform t, CGFloat angle);
 CGAffineTransform CGAffineTransformConcat(CGAffineTransform t1, CGAffineTransform t2);
 // t unchanged when it cannot be inverted.
 CGAffineTransform CGAffineTransformInvert(CGAffineTransform t);
-bool CGAffineTransformIsIdentity(CGAffineTransform t);
-bool CGAffineTransformEqualToTransform(CGAffineTransform t1, CGAffineTransform t2);
 CGPoint CGPointApplyAffineTransform(CGPoint point, CGAffineTransform t);
-CGSize CGSizeApplyAffineTransform(CGSize size, CGAffineTransform t);
 // The bounding box of the transformed corners.
 CGRect CGRectApplyAffineTransform(CGRect rect, CGAffineTransform t);

@@ -39,7 +39,6 @@ struct CGPath final : zkv::cg::RefCounted {
     std::vector<StoredElement> elements;
     std::vector<CGPoint> points;
     bool subpathOpen = false;
-    CGPoint subpathStart;
 
     void add(CGPathElementType type, std::initializer_list<CGPoint> elementPoints) {
         elements.push_back(StoredElement{type, points.size()});
@@ -51,29 +50,12 @@ struct CGPath final : zkv::cg::RefCounted {
         if (!subpathOpen) {
             add(kCGPathElementMoveToPoint, {start});
             subpathOpen = true;
-            subpathStart = start;
         }
     }
 };
 
 CGMutablePathRef CGPathCreateMutable() {
     return new CGPath;
-}
-
-CGMutablePathRef CGPathCreateMutableCopy(CGPathRef path) {
-    if (path == nullptr) {
-        return nullptr;
-    }
-    auto* copy = new CGPath;
-    copy->elements = path->elements;
-    copy->points = path->points;
-    copy->subpathOpen = path->subpathOpen;
-    copy->subpathStart = path->subpathStart;
-    return copy;
-}
-
-CGPathRef CGPathCreateCopy(CGPathRef path) {
-    return CGPathCreateMutableCopy(path);
 }
 
 CGPathRef CGPathRetain(CGPathRef path) {
@@ -91,7 +73,6 @@ void CGPathMoveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloa
     const CGPoint point = mapped(m, x, y);
     path->add(kCGPathElementMoveToPoint, {point});
     path->subpathOpen = true;
-    path->subpathStart = point;
 }
 
 void CGPathAddLineToPoint(CGMutablePathRef path, const CGAffineTransform* m, CGFloat x, CGFloat y) {
@@ -131,31 +112,8 @@ void CGPathCloseSubpath(CGMutablePathRef path) {
     path->subpathOpen = false;
 }
 
-void CGPathAddRect(CGMutablePathRef path, const CGAffineTransform* m, CGRect rect) {
-    const CGRect r = CGRectStandardize(rect);
-    CGPathMoveToPoint(path, m, CGRectGetMinX(r), CGRectGetMinY(r));
-    CGPathAddLineToPoint(path, m, CGRectGetMaxX(r), CGRectGetMinY(r));
-    CGPathAddLineToPoint(path, m, CGRectGetMaxX(r), CGRectGetMaxY(r));
-    CGPathAddLineToPoint(path, m, CGRectGetMinX(r), CGRectGetMaxY(r));
-    CGPathCloseSubpath(path);
-}
-
 bool CGPathIsEmpty(CGPathRef path) {
     return path == nullptr || path->elements.empty();
-}
-
-std::size_t CGPathGetElementCount(CGPathRef path) {
-    return path == nullptr ? 0 : path->elements.size();
-}
-
-CGPoint CGPathGetCurrentPoint(CGPathRef path) {
-    if (CGPathIsEmpty(path)) {
-        return CGPointZero;
-    }
-    if (!path->subpathOpen) {
-        return path->subpathStart;
-    }
-    return path->points.back();
 }
 
 CGRect CGPathGetBoundingBox(CGPathRef path) {
@@ -172,19 +130,6 @@ CGRect CGPathGetBoundingBox(CGPathRef path) {
     return CGRectMake(minX, minY, maxX - minX, maxY - minY);
 }
 
-bool CGPathEqualToPath(CGPathRef path1, CGPathRef path2) {
-    if (path1 == nullptr || path2 == nullptr) {
-        return path1 == path2;
-    }
-    const auto sameType = [](const StoredElement& e1, const StoredElement& e2) {
-        return e1.type == e2.type;
-    };
-    return std::equal(path1->elements.begin(), path1->elements.end(), path2->elements.begin(),
-                      path2->elements.end(), sameType) &&
-           std::equal(path1->points.begin(), path1->points.end(), path2->points.begin(), path2->points.end(),
-                      CGPointEqualToPoint);
-}
-
 void CGPathApplyWithBlock(CGPathRef path, const CGPathApplyBlock& block) {
     if (path == nullptr) {
         return;
@@ -194,8 +139,4 @@ void CGPathApplyWithBlock(CGPathRef path, const CGPathApplyBlock& block) {
         const CGPathElement element{stored.type, points};
         block(&element);
     }
-}
-
-void CGPathApply(CGPathRef path, void* info, CGPathApplierFunction function) {
-    CGPathApplyWithBlock(path, [info, function](const CGPathElement* element) { function(info, element); });
 }

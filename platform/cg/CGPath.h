@@ -31,13 +31,10 @@ struct CGPathElement {
     const CGPoint* points;
 };
 
-using CGPathApplierFunction = void (*)(void* info, const CGPathElement* element);
 using CGPathApplyBlock = std::function<void(const CGPathElement* element)>;
 
 // One reference to the caller.
 CGMutablePathRef CGPathCreateMutable();
-CGPathRef CGPathCreateCopy(CGPathRef path);
-CGMutablePathRef CGPathCreateMutableCopy(CGPathRef path);
 // Both accept null; retain returns its argument.
 CGPathRef CGPathRetain(CGPathRef path);
 void CGPathRelease(CGPathRef path);
@@ -52,17 +49,10 @@ void CGPathAddCurveToPoint(CGMutablePathRef path, const CGAffineTransform* m, CG
                            CGFloat cp2x, CGFloat cp2y, CGFloat x, CGFloat y);
 // Does nothing when no sub-path is open.
 void CGPathCloseSubpath(CGMutablePathRef path);
-// A closed sub-path of four lines, counter-clockwise from the origin.
-void CGPathAddRect(CGMutablePathRef path, const CGAffineTransform* m, CGRect rect);
 
 bool CGPathIsEmpty(CGPathRef path);
-std::size_t CGPathGetElementCount(CGPathRef path);
-// The end point of the last element; CGPointZero for an empty path.
-CGPoint CGPathGetCurrentPoint(CGPathRef path);
 // The box of every point, control points included; CGRectZero for an empty path.
 CGRect CGPathGetBoundingBox(CGPathRef path);
-bool CGPathEqualToPath(CGPathRef path1, CGPathRef path2);
 
-// Calls function once per element, in order.
-void CGPathApply(CGPathRef path, void* info, CGPathApplierFunction function);
+// Calls block once per element, in order.
 void CGPathApplyWithBlock(CGPathRef path, const CGPathApplyBlock& block);

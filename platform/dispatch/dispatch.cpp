@@ -1,6 +1,5 @@
 #include "platform/dispatch/dispatch.h"
 
-#include "platform/dispatch/DelayedBlocks.h"
 #include "platform/dispatch/DispatchGroup.h"
 #include "platform/dispatch/DispatchQueue.h"
 #include "platform/dispatch/GuardedBlock.h"
@@ -94,27 +93,6 @@ void dispatch_async(dispatch_queue_t queue, dispatch_block_t block) {
     queue->async(std::move(block));
 }
 
-dispatch_time_t dispatch_time(dispatch_time_t when, std::int64_t delta) {
-    if (when == DISPATCH_TIME_FOREVER) {
-        return DISPATCH_TIME_FOREVER;
-    }
-    std::uint64_t base = when == DISPATCH_TIME_NOW ? zkv::dispatch::DelayedBlocks::shared().now() : when;
-    // Unsigned negation is defined for every delta, the most negative one too.
-    std::uint64_t distance =
-        delta < 0 ? 0 - static_cast<std::uint64_t>(delta) : static_cast<std::uint64_t>(delta);
-    if (delta < 0) {
-        return distance >= base ? 1 : base - distance;
-    }
-    return distance >= DISPATCH_TIME_FOREVER - base ? DISPATCH_TIME_FOREVER - 1 : base + distance;
-}
-
-void dispatch_after(dispatch_time_t when, dispatch_queue_t queue, dispatch_block_t block) {
-    if (when == DISPATCH_TIME_FOREVER) {
-        return;
-    }
-    zkv::dispatch::DelayedBlocks::shared().add(when, queue, std::move(block));
-}
-
 void dispatch_apply(std::size_t iterations, dispatch_queue_t queue,
                     const std::function<void(std::size_t)>& block) {
     if (iterations == 0) {
@@ -199,14 +177,6 @@ void drainMainQueue() {
 
 bool runMainQueueUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
     return MainQueue::shared().runUntil(condition, timeout);
-}
-
-void setManualClock(std::function<double()> seconds) {
-    DelayedBlocks::shared().setManualClock(std::move(seconds));
-}
-
-void manualClockDidAdvance() {
-    DelayedBlocks::shared().manualClockDidAdvance();
 }
 
 } // namespace zkv::dispatch

@@ -1,6 +1,5 @@
 // The Grand Central Dispatch calls the application uses: global queues on one shared thread
-// pool, the main queue, delayed submission, groups, concurrent iteration and one-time
-// initialisation.
+// pool, the main queue, groups, concurrent iteration and one-time initialisation.
 //
 //   dispatch_group_t group = dispatch_group_create();
 //   dispatch_group_async(group, dispatch_get_global_queue(QOS_CLASS_UTILITY, 0), [] { work(); });
@@ -19,7 +18,6 @@
 #include <cassert>
 #include <chrono>
 #include <cstddef>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -43,13 +41,6 @@ using dispatch_group_t = std::shared_ptr<dispatch_group_s>;
 
 using dispatch_once_t = std::once_flag;
 
-// A moment on the dispatch clock, in nanoseconds.
-using dispatch_time_t = std::uint64_t;
-inline constexpr dispatch_time_t DISPATCH_TIME_NOW = 0;
-inline constexpr dispatch_time_t DISPATCH_TIME_FOREVER = ~0ull;
-inline constexpr std::uint64_t NSEC_PER_SEC = 1000000000ull;
-inline constexpr std::uint64_t NSEC_PER_MSEC = 1000000ull;
-
 // The concurrent queue of that class (an unknown class gives the default one); `flags` must be 0.
 // Every global queue shares one pool of threads, one per core; a block of a higher class than all
 // the running ones gets a thread at once (as a cancel does while every core converts photos).
@@ -59,12 +50,6 @@ dispatch_queue_t dispatch_get_main_queue();
 
 // Submits `block` and returns at once.
 void dispatch_async(dispatch_queue_t queue, dispatch_block_t block);
-
-// `delta` nanoseconds after `when` (DISPATCH_TIME_NOW: from now); FOREVER stays FOREVER.
-dispatch_time_t dispatch_time(dispatch_time_t when, std::int64_t delta);
-// Submits `block` to `queue` once `when` has come; a block for DISPATCH_TIME_FOREVER never runs.
-// A block for the main queue waits there behind what was submitted before it came due.
-void dispatch_after(dispatch_time_t when, dispatch_queue_t queue, dispatch_block_t block);
 
 // Runs block(0) … block(iterations - 1) and returns when all have run. On a global queue the
 // iterations run at the same time on the pool and on the calling thread, which takes part, so
@@ -128,12 +113,5 @@ void drainMainQueue();
 // while none comes) or `timeout` has passed.
 // Returns whether the condition holds.
 bool runMainQueueUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
-
-// A hand-moved clock for dispatch_after (the animation clock's manual time installs one):
-// `seconds` tells its time, and delayed blocks come due only in manualClockDidAdvance(), which
-// submits them from the calling thread, earliest first. nullptr: the system's monotonic clock.
-// Either switch forgets the delayed blocks that wait.
-void setManualClock(std::function<double()> seconds);
-void manualClockDidAdvance();
 
 } // namespace zkv::dispatch

@@ -216,11 +216,6 @@ std::shared_ptr<NSData> NSData::initWithFirstBytesOfFile(const std::string& path
     return bytes ? construct<NSData>(std::move(*bytes)) : nullptr;
 }
 
-std::shared_ptr<NSData> NSData::dataWithBytes(const void* bytes, std::size_t length) {
-    const auto* first = static_cast<const std::uint8_t*>(bytes);
-    return dataWithBytes(std::vector<std::uint8_t>(first, first + length));
-}
-
 std::shared_ptr<NSData> NSData::dataWithBytes(std::vector<std::uint8_t> bytes) {
     return construct<NSData>(std::move(bytes));
 }

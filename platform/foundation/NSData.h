@@ -29,7 +29,6 @@ public:
     // At most the first `maxLength` bytes of the regular file at `path` (all of a shorter file); nil
     // when it cannot be read. Enough to recognise a file of any size by its first bytes.
     static std::shared_ptr<NSData> initWithFirstBytesOfFile(const std::string& path, std::size_t maxLength);
-    static std::shared_ptr<NSData> dataWithBytes(const void* bytes, std::size_t length);
     static std::shared_ptr<NSData> dataWithBytes(std::vector<std::uint8_t> bytes);
     // Bytes that `make` gives from `source` (exactly `length` of them) the first time anyone reads them.
     // A reader that knows the source's class may take the source instead and skip the bytes: NSImage's

@@ -18,7 +18,6 @@ void NSNotificationCenter::addObserverSelectorNameObject(const std::shared_ptr<N
         return;
     }
     auto registration = std::make_shared<Registration>();
-    registration->identity = observer.get();
     registration->observer = observer;
     registration->selector = std::move(selector);
     registration->name = std::move(name);
@@ -26,17 +25,6 @@ void NSNotificationCenter::addObserverSelectorNameObject(const std::shared_ptr<N
     registration->sender = object;
     std::lock_guard lock(mutex_);
     registrations_.push_back(std::move(registration));
-}
-
-void NSNotificationCenter::removeObserver(const NSObject* observer) {
-    std::lock_guard lock(mutex_);
-    std::erase_if(registrations_, [observer](const std::shared_ptr<Registration>& registration) {
-        if (registration->identity != observer) {
-            return false;
-        }
-        registration->removed = true;
-        return true;
-    });
 }
 
 void NSNotificationCenter::postNotificationNameObject(std::string name, std::shared_ptr<NSObject> object) {
@@ -53,9 +41,9 @@ void NSNotificationCenter::postNotification(const std::shared_ptr<NSNotification
         });
         snapshot = registrations_;
     }
-    // Delivered without the lock, so that observers may register, remove and post themselves.
+    // Delivered without the lock, so that observers may register and post themselves.
     for (const std::shared_ptr<Registration>& registration : snapshot) {
-        if (registration->removed || !matches(*registration, *notification)) {
+        if (!matches(*registration, *notification)) {
             continue;
         }
         if (std::shared_ptr<NSObject> observer = registration->observer.lock()) {

@@ -11,7 +11,6 @@
 #include "platform/foundation/NSNotification.h"
 #include "platform/foundation/NSObject.h"
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,11 +28,8 @@ public:
     void addObserverSelectorNameObject(const std::shared_ptr<NSObject>& observer, std::string selector,
                                        std::string name, const std::shared_ptr<NSObject>& object);
 
-    // Ends every registration of `observer`; safe from the observer's destructor.
-    void removeObserver(const NSObject* observer);
-
     // Delivers synchronously on the calling thread, in registration order, to every observer
-    // registered before the post began and not removed before its turn.
+    // registered before the post began.
     void postNotificationNameObject(std::string name, std::shared_ptr<NSObject> object);
     void postNotification(const std::shared_ptr<NSNotification>& notification);
 
@@ -42,13 +38,11 @@ private:
     NSNotificationCenter() = default;
 
     struct Registration {
-        const NSObject* identity; // compared only, never followed
         std::weak_ptr<NSObject> observer;
         std::string selector;
         std::string name;
         bool anySender;
         std::weak_ptr<NSObject> sender;
-        std::atomic<bool> removed{false};
     };
 
     bool matches(const Registration& registration, const NSNotification& notification) const;

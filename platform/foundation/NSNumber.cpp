@@ -11,10 +11,6 @@ std::shared_ptr<NSNumber> NSNumber::numberWithDouble(double value) {
     return construct<NSNumber>(value);
 }
 
-std::shared_ptr<NSNumber> NSNumber::numberWithBool(bool value) {
-    return numberWithInteger(value ? 1 : 0);
-}
-
 std::int64_t NSNumber::integerValue() const {
     if (const auto* integer = std::get_if<std::int64_t>(&value_)) {
         return *integer;
@@ -38,15 +34,4 @@ double NSNumber::doubleValue() const {
         return *real;
     }
     return static_cast<double>(std::get<std::int64_t>(value_));
-}
-
-bool NSNumber::boolValue() const {
-    return doubleValue() != 0.0;
-}
-
-bool NSNumber::isEqualToNumber(const NSNumber& other) const {
-    if (value_.index() == other.value_.index()) {
-        return value_ == other.value_;
-    }
-    return doubleValue() == other.doubleValue();
 }

@@ -11,14 +11,10 @@ class NSNumber final : public NSObject {
 public:
     static std::shared_ptr<NSNumber> numberWithInteger(std::int64_t value);
     static std::shared_ptr<NSNumber> numberWithDouble(double value);
-    static std::shared_ptr<NSNumber> numberWithBool(bool value);
 
     // The value in the asked-for form; a real number is cut toward zero for the integer.
     std::int64_t integerValue() const;
     double doubleValue() const;
-    bool boolValue() const;
-
-    bool isEqualToNumber(const NSNumber& other) const;
 
 private:
     friend class NSObject;

@@ -81,8 +81,3 @@ std::size_t NSBitmapImageRep::pixelsWide() const {
 std::size_t NSBitmapImageRep::pixelsHigh() const {
     return CGImageGetHeight(image_);
 }
-
-bool NSBitmapImageRep::hasAlpha() const {
-    const CGImageAlphaInfo alpha = CGImageGetAlphaInfo(image_);
-    return alpha == kCGImageAlphaLast || alpha == kCGImageAlphaPremultipliedLast;
-}

@@ -43,7 +43,6 @@ public:
 
     std::size_t pixelsWide() const;
     std::size_t pixelsHigh() const;
-    bool hasAlpha() const;
     // Not retained for the caller; valid while the bitmap lives.
     CGImageRef cgImage() const { return image_; }
 

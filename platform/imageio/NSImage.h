@@ -44,7 +44,6 @@ public:
     ~NSImage() override;
 
     NSSize size() const { return size_; }
-    void setSize(NSSize size) { size_ = size; }
     bool isTemplate() const { return template_; }
     void setTemplate(bool isTemplate) { template_ = isTemplate; }
 

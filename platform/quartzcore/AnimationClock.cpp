@@ -1,7 +1,5 @@
 #include "platform/quartzcore/AnimationClock.h"
 
-#include "platform/dispatch/dispatch.h"
-
 #include <atomic>
 #include <cassert>
 #include <chrono>
@@ -27,19 +25,15 @@ double AnimationClock::now() {
 void AnimationClock::useManualTime(double start) {
     manualNow.store(start);
     manual.store(true);
-    // dispatch_after counts in the same time, so delayed blocks follow the animations.
-    zkv::dispatch::setManualClock([] { return manualNow.load(); });
 }
 
 void AnimationClock::advance(double seconds) {
     assert(manual.load() && seconds >= 0);
     manualNow.store(manualNow.load() + seconds);
-    zkv::dispatch::manualClockDidAdvance();
 }
 
 void AnimationClock::useSystemTime() {
     manual.store(false);
-    zkv::dispatch::setManualClock(nullptr);
 }
 
 } // namespace zkv

@@ -1,5 +1,4 @@
-// The clock every animation reads: monotonic seconds, or a hand-moved time in tests. Manual
-// time is dispatch_after's clock too: advance() submits the delayed blocks it makes due.
+// The clock every animation reads: monotonic seconds, or a hand-moved time in tests.
 //
 //     zkv::AnimationClock::useManualTime();
 //     layer->addAnimationForKey(spin, "");

@@ -25,7 +25,6 @@ public:
     std::shared_ptr<CABasicAnimation> find(std::string_view key) const;
     // The non-empty keys, in the order of adding.
     std::vector<std::string> keys() const;
-    bool empty() const { return entries_.empty(); }
 
     // What the property shows at `now`: each animation of its key path, in the order of adding,
     // takes over from the value that the earlier ones give.

@@ -15,10 +15,6 @@ std::shared_ptr<CABasicAnimation> CABasicAnimation::animationWithKeyPath(std::st
     return construct<CABasicAnimation>(std::move(keyPath));
 }
 
-void CABasicAnimation::setFromValue(const std::shared_ptr<NSNumber>& number) {
-    fromValue_ = numberValue(number);
-}
-
 void CABasicAnimation::setToValue(const std::shared_ptr<NSNumber>& number) {
     toValue_ = numberValue(number);
 }

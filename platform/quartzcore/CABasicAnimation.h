@@ -20,17 +20,12 @@ public:
     static std::shared_ptr<CABasicAnimation> animationWithKeyPath(std::string keyPath);
 
     const std::string& keyPath() const { return keyPath_; }
-    void setKeyPath(std::string keyPath) { keyPath_ = std::move(keyPath); }
 
     // None: start from (or end at) the value the property shows when the animation takes over.
     const std::optional<zkv::AnimatableValue>& fromValue() const { return fromValue_; }
     void setFromValue(std::optional<zkv::AnimatableValue> value) { fromValue_ = std::move(value); }
-    void setFromValue(const std::shared_ptr<NSNumber>& number);
-    void setFromValue(CGColorRef color) { fromValue_ = zkv::RGBA::fromCGColor(color); }
     const std::optional<zkv::AnimatableValue>& toValue() const { return toValue_; }
-    void setToValue(std::optional<zkv::AnimatableValue> value) { toValue_ = std::move(value); }
     void setToValue(const std::shared_ptr<NSNumber>& number);
-    void setToValue(CGColorRef color) { toValue_ = zkv::RGBA::fromCGColor(color); }
 
     std::shared_ptr<CAAnimation> copy() const override;
 

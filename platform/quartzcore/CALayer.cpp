@@ -69,15 +69,6 @@ void CALayer::setFrame(CGRect frame) {
     setBounds(CGRect{bounds_.origin, frame.size});
 }
 
-void CALayer::setTransform(const CATransform3D& transform) {
-    if (CATransform3DEqualToTransform(transform, transform_)) {
-        return;
-    }
-    zkv::AnimatableValue before = presentationValue("transform.rotation.z", CACurrentMediaTime());
-    transform_ = transform;
-    didChange("transform.rotation.z", before);
-}
-
 void CALayer::setOpacity(float opacity) {
     if (opacity == opacity_) {
         return;
@@ -137,7 +128,6 @@ void CALayer::setRasterizationScale(CGFloat scale) {
 }
 
 void CALayer::setNeedsDisplay() {
-    needsDisplay_ = true;
     didChangeAtOnce();
 }
 

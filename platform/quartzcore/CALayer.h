@@ -40,7 +40,6 @@ public:
     // Keeps the bounds' origin; moves the position and sizes the bounds.
     void setFrame(CGRect frame);
     const CATransform3D& transform() const { return transform_; }
-    void setTransform(const CATransform3D& transform);
 
     // Looks. Opacity is clamped to 0…1 when drawn.
     float opacity() const { return opacity_; }
@@ -60,7 +59,6 @@ public:
     CGFloat rasterizationScale() const { return rasterizationScale_; }
     void setRasterizationScale(CGFloat scale);
     void setNeedsDisplay();
-    bool needsDisplay() const { return needsDisplay_; }
 
     // The tree. Adding a layer that has a superlayer moves it. Adding one above itself is a programming error
     // (ignored in release builds).
@@ -132,7 +130,6 @@ private:
     CGImageRef contents_ = nullptr;
     bool shouldRasterize_ = false;
     CGFloat rasterizationScale_ = 1;
-    bool needsDisplay_ = false;
     bool presented_ = false;
     bool backsView_ = false;
     std::uint64_t revision_ = 0;

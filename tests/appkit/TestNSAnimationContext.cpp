@@ -3,6 +3,7 @@
 #include "platform/appkit/NSView.h"
 #include "platform/appkit/ViewAnimator.h"
 #include "platform/quartzcore/CAShapeLayer.h"
+#include "platform/quartzcore/CATransaction.h"
 #include "tests/quartzcore/AnimationTestClock.h"
 
 #include <cmath>
@@ -134,7 +135,7 @@ TEST_F(NSAnimationContextTest, DurationSetOutsideAnyGroupHoldsForTheCurrentTurnO
     auto view = NSView::initWithFrame(NSMakeRect(0, 0, 10, 10));
     int completions = 0;
     NSAnimationContext::currentContext()->setDuration(1);
-    NSAnimationContext::currentContext()->setCompletionHandler([&] { ++completions; });
+    CATransaction::setCompletionBlock([&] { ++completions; });
     view->animator()->setAlphaValue(0);
     EXPECT_DOUBLE_EQ(NSAnimationContext::currentContext()->duration(), 1);
     AnimationTestClock::drainMainQueue(); // the turn ends
@@ -161,7 +162,7 @@ TEST_F(NSAnimationContextTest, CompletionWaitsForAnEndlessAnimationForever) {
     NSAnimationContext::runAnimationGroupCompletionHandler(
         [&](const std::shared_ptr<NSAnimationContext>&) {
             auto spin = CABasicAnimation::animationWithKeyPath("transform.rotation.z");
-            spin->setToValue(2 * std::numbers::pi);
+            spin->setToValue(NSNumber::numberWithDouble(2 * std::numbers::pi));
             spin->setRepeatCount(HUGE_VALF);
             layer->addAnimationForKey(spin, "spin");
         },

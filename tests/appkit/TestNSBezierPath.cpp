@@ -115,7 +115,8 @@ TEST(NSBezierPath, ArcMidpointsLieOnTheCircle) {
 TEST(NSBezierPath, ArcOnAnOpenPathJoinsWithALine) {
     auto path = NSBezierPath::bezierPath();
     path->moveToPoint(NSMakePoint(0, 0));
-    path->appendBezierPathWithArcWithCenterRadiusStartAngleEndAngle(NSMakePoint(50, 0), 10, 0, 90);
+    path->appendBezierPathWithArcWithCenterRadiusStartAngleEndAngleClockwise(NSMakePoint(50, 0), 10, 0, 90,
+                                                                             false);
     NSPoint p[3];
     EXPECT_EQ(path->elementAtIndexAssociatedPoints(1, p), NSBezierPathElementLineTo);
     expectPoint(p[0], 60, 0);

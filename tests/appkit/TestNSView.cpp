@@ -98,7 +98,7 @@ TEST(NSView, DebugBuildsRefuseViewsOffTheMainThread) {
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto view = makeView();
-    EXPECT_DEATH(std::thread([&] { view->setFrameSize(NSMakeSize(20, 20)); }).join(), "main thread");
+    EXPECT_DEATH(std::thread([&] { view->setFrame(NSMakeRect(0, 0, 20, 20)); }).join(), "main thread");
     EXPECT_DEATH(std::thread([] { makeView(); }).join(), "main thread");
 #endif
 }
@@ -169,9 +169,6 @@ TEST(NSView, ConvertsBetweenNestedAndFlippedViews) {
     NSPoint back = flipped->convertPointFromView(corner, child);
     EXPECT_NEAR(back.x, 0, 1e-12);
     EXPECT_NEAR(back.y, 0, 1e-12);
-    NSRect rect = root->convertRectFromView(NSMakeRect(0, 0, 100, 10), flipped);
-    EXPECT_DOUBLE_EQ(rect.origin.y, 15 + 20 + 40);
-    EXPECT_DOUBLE_EQ(rect.size.height, 10);
 }
 
 TEST(NSView, HitTestFindsTheFrontmostVisibleView) {

@@ -1,5 +1,4 @@
 #include "platform/appkit/NSApplication.h"
-#include "platform/appkit/NSScreen.h"
 #include "platform/appkit/NSWindow.h"
 
 #include <gtest/gtest.h>
@@ -76,14 +75,6 @@ TEST(NSApplication, LoadsTheMainInterfaceAndTellsTheDelegate) {
     EXPECT_EQ(made.lock()->events, (std::vector<std::string>{"NSApplicationDidFinishLaunchingNotification",
                                                              "NSApplicationWillTerminateNotification"}));
     NSApplication::setMainInterfaceLoader(nullptr);
-}
-
-TEST(NSScreen, ScaleFactorComesFromTheWindowSystem) {
-    NSScreen::setMainScreenMetrics(NSMakeRect(0, 0, 2560, 1440), 2);
-    EXPECT_DOUBLE_EQ(NSScreen::mainScreen()->backingScaleFactor(), 2);
-    EXPECT_DOUBLE_EQ(makeWindow()->backingScaleFactor(), 2);
-    NSScreen::setMainScreenMetrics(NSMakeRect(0, 0, 2560, 1440), 0);
-    EXPECT_DOUBLE_EQ(NSScreen::mainScreen()->backingScaleFactor(), 1);
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include "platform/appkit/NSScreen.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/PlatformServices.h"
 #include "platform/dispatch/dispatch.h"
@@ -39,8 +38,6 @@ public:
 
 zkv::PlatformServices countingServices(Calls& calls) {
     zkv::PlatformServices services;
-    services.screenFrame = NSMakeRect(0, 0, 800, 600);
-    services.screenScale = 2;
     services.redraw = [&calls] {
         ++calls["redraw"];
     };
@@ -88,8 +85,6 @@ TEST(PlatformServices, AreInstalledAndTakenOutAsOneSet) {
     Calls calls;
     {
         zkv::PlatformServices::Scope installed(countingServices(calls));
-        EXPECT_EQ(NSScreen::mainScreen()->backingScaleFactor(), 2);
-        EXPECT_EQ(NSScreen::mainScreen()->frame().size.width, 800);
         EXPECT_EQ(zkv::FontBackend::current().advance("x", {}, 0), 42);
         EXPECT_NE(zkv::MenuPresenter::installed(), nullptr);
         EXPECT_NE(zkv::OpenPanelPresenter::installed(), nullptr);
@@ -108,7 +103,6 @@ TEST(PlatformServices, AreInstalledAndTakenOutAsOneSet) {
     calls.clear();
     useEveryService();
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(NSScreen::mainScreen()->backingScaleFactor(), 1);
     EXPECT_NE(zkv::FontBackend::current().advance("x", {}, 0), 42);
     EXPECT_EQ(zkv::MenuPresenter::installed(), nullptr);
     EXPECT_EQ(zkv::OpenPanelPresenter::installed(), nullptr);

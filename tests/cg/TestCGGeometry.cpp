@@ -12,6 +12,15 @@ void expectPoint(CGPoint actual, CGPoint expected) {
     EXPECT_NEAR(actual.y, expected.y, 1e-12);
 }
 
+void expectTransform(const CGAffineTransform& actual, const CGAffineTransform& expected) {
+    const double actualValues[] = {actual.a, actual.b, actual.c, actual.d, actual.tx, actual.ty};
+    const double expectedValues[] = {expected.a, expected.b,  expected.c,
+                                     expected.d, expected.tx, expected.ty};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_NEAR(actualValues[i], expectedValues[i], 1e-12) << "value " << i;
+    }
+}
+
 TEST(CGAffineTransform, BuildersApplyTheirOwnStepBeforeTheGivenTransform) {
     const CGAffineTransform move = CGAffineTransformMakeTranslation(10, 20);
     struct Case {
@@ -46,20 +55,17 @@ TEST(CGAffineTransform, InvertUndoesAndLeavesSingularTransformsAlone) {
     const CGAffineTransform inverse = CGAffineTransformInvert(t);
     expectPoint(CGPointApplyAffineTransform(CGPointApplyAffineTransform({3, 4}, t), inverse), {3, 4});
     const CGAffineTransform singular = CGAffineTransformMakeScale(0, 2);
-    EXPECT_TRUE(CGAffineTransformEqualToTransform(CGAffineTransformInvert(singular), singular));
-    EXPECT_TRUE(CGAffineTransformIsIdentity(CGAffineTransformConcat(t, inverse)) ||
-                std::fabs(CGAffineTransformConcat(t, inverse).a - 1) < 1e-12);
+    expectTransform(CGAffineTransformInvert(singular), singular);
+    expectTransform(CGAffineTransformConcat(t, inverse), CGAffineTransformIdentity);
 }
 
-TEST(CGAffineTransform, RectsAndSizesMapToTheBoxOfTheirCorners) {
+TEST(CGAffineTransform, RectsMapToTheBoxOfTheirCorners) {
     const CGRect box =
         CGRectApplyAffineTransform(CGRectMake(1, 2, 3, 4), CGAffineTransformMakeRotation(M_PI / 2));
     EXPECT_NEAR(box.origin.x, -6, 1e-12);
     EXPECT_NEAR(box.origin.y, 1, 1e-12);
     EXPECT_NEAR(box.size.width, 4, 1e-12);
     EXPECT_NEAR(box.size.height, 3, 1e-12);
-    const CGSize size = CGSizeApplyAffineTransform(CGSizeMake(2, 3), CGAffineTransformMakeTranslation(9, 9));
-    EXPECT_TRUE(CGSizeEqualToSize(size, CGSizeMake(2, 3)));
 }
 
 TEST(CGGeometry, RectFunctionsStandardizeNegativeSizes) {
@@ -89,7 +95,6 @@ TEST(CGGeometry, IntersectionUnionContainment) {
     EXPECT_FALSE(CGRectContainsPoint(a, CGPointMake(10, 5))); // the maximum edge is outside
     EXPECT_TRUE(CGRectEqualToRect(CGRectInset(a, 2, 3), CGRectMake(2, 3, 6, 4)));
     EXPECT_TRUE(CGRectEqualToRect(CGRectInset(a, 6, 0), CGRectZero));
-    EXPECT_TRUE(CGRectEqualToRect(CGRectOffset(a, -1, 2), CGRectMake(-1, 2, 10, 10)));
     EXPECT_TRUE(CGRectEqualToRect(CGRectIntegral(CGRectMake(0.5, -0.5, 1, 1)), CGRectMake(0, -1, 2, 2)));
 }
 

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    auto data = NSData::dataWithBytes(bytes, size);
+    auto data = NSData::dataWithBytes(std::vector<std::uint8_t>(bytes, bytes + size));
     FileFormat format = detectFormat(*data);
     for (const FileHeaderUnit& row : fileHeaderTable()) {
         auto offset = static_cast<std::size_t>(row.offset);

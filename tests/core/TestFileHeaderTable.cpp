@@ -8,7 +8,7 @@
 namespace {
 
 std::shared_ptr<NSData> dataOf(const std::string& bytes) {
-    return NSData::dataWithBytes(bytes.data(), bytes.size());
+    return NSData::dataWithBytes(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
 }
 
 std::string zeros(std::size_t count) {

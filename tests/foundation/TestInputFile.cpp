@@ -61,7 +61,7 @@ TEST_F(InputFile, WhatIsNoRegularFileIsRefusedWithItsReason) {
 
 TEST_F(InputFile, NSDataOfAFifoIsNilAtOnce) {
     const std::string fifo = makeFifo(folder_ / "pipe.jpg");
-    std::shared_ptr<NSData> data = NSData::dataWithBytes("x", 1);
+    std::shared_ptr<NSData> data = NSData::dataWithBytes({'x'});
     EXPECT_TRUE(returnsPromptly(fifo, [&] { data = NSData::initWithContentsOfFile(fifo); }));
     EXPECT_EQ(data, nullptr);
 }

@@ -144,15 +144,6 @@ TEST(NSDataRangeTest, GetBytesRangeCopiesOnlyRangesInside) {
     }
 }
 
-TEST(NSDataRangeTest, DataFromBytesCopiesThem) {
-    char source[] = "abc";
-    auto data = NSData::dataWithBytes(source, 3);
-    source[0] = 'x';
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data->bytes()), data->length()), "abc");
-    EXPECT_TRUE(data->isEqualToData(*NSData::dataWithBytes(bytesOf("abc"))));
-    EXPECT_EQ(NSData::dataWithBytes(nullptr, 0)->length(), 0u);
-}
-
 TEST_F(NSDataTest, BytesMadeOnDemandAreMadeOnceWhenFirstRead) {
     std::atomic<int> calls{0};
     const auto source = NSData::dataWithBytes(bytesOf("source"));

@@ -71,7 +71,7 @@ TEST(NSDataWriteTargets, AnAtomicWriteOntoAnotherFileSystemWritesBesideTheTarget
     }
     std::shared_ptr<NSError> error;
     const bool written =
-        NSData::dataWithBytes("photo", 5)
+        NSData::dataWithBytes({'p', 'h', 'o', 't', 'o'})
             ->writeToURLOptionsError(*NSURL::fileURLWithPath((other / "IMG_0001.HEIC.jpeg").string()),
                                      NSDataWritingAtomic, &error);
     EXPECT_TRUE(written) << (error ? error->localizedDescription() : "");

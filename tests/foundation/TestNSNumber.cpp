@@ -10,10 +10,6 @@ TEST(NSNumberTest, ValuesInEachForm) {
     auto integer = NSNumber::numberWithInteger(-7);
     EXPECT_EQ(integer->integerValue(), -7);
     EXPECT_EQ(integer->doubleValue(), -7.0);
-    EXPECT_TRUE(integer->boolValue());
-    EXPECT_FALSE(NSNumber::numberWithInteger(0)->boolValue());
-    EXPECT_TRUE(NSNumber::numberWithBool(true)->boolValue());
-    EXPECT_EQ(NSNumber::numberWithBool(true)->integerValue(), 1);
 }
 
 TEST(NSNumberTest, RealNumbersCutTowardZeroAndStayInRange) {
@@ -29,12 +25,6 @@ TEST(NSNumberTest, RealNumbersCutTowardZeroAndStayInRange) {
     for (const auto& [real, integer] : cases) {
         EXPECT_EQ(NSNumber::numberWithDouble(real)->integerValue(), integer) << real;
     }
-}
-
-TEST(NSNumberTest, EqualityAcrossForms) {
-    EXPECT_TRUE(NSNumber::numberWithInteger(3)->isEqualToNumber(*NSNumber::numberWithDouble(3.0)));
-    EXPECT_FALSE(NSNumber::numberWithInteger(3)->isEqualToNumber(*NSNumber::numberWithDouble(3.5)));
-    EXPECT_TRUE(NSNumber::numberWithInteger(1)->isEqualToNumber(*NSNumber::numberWithBool(true)));
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto rep = NSBitmapImageRep::initWithData(NSData::dataWithBytes(data, size));
+    const auto rep =
+        NSBitmapImageRep::initWithData(NSData::dataWithBytes(std::vector<std::uint8_t>(data, data + size)));
     if (rep != nullptr && rep->pixelsWide() * rep->pixelsHigh() <= 1024 * 1024) {
         rep->representationUsingTypeProperties(NSBitmapImageFileTypePNG, {});
     }

@@ -35,12 +35,12 @@ TEST(NSBitmapImageRep, ReadsJPEGPNGAndTIFFRepresentationsOnly) {
         ASSERT_NE(jpeg, nullptr);
         const auto fromPNG = NSBitmapImageRep::initWithData(png);
         ASSERT_NE(fromPNG, nullptr);
-        EXPECT_TRUE(fromPNG->hasAlpha());
+        EXPECT_EQ(CGImageGetAlphaInfo(fromPNG->cgImage()), kCGImageAlphaLast);
         EXPECT_EQ(fromPNG->pixelsWide(), 12u);
         EXPECT_EQ(fromPNG->pixelsHigh(), 8u);
         const auto fromJPEG = NSBitmapImageRep::initWithData(jpeg);
         ASSERT_NE(fromJPEG, nullptr);
-        EXPECT_FALSE(fromJPEG->hasAlpha());
+        EXPECT_EQ(CGImageGetAlphaInfo(fromJPEG->cgImage()), kCGImageAlphaNone);
         for (const auto& data : {std::shared_ptr<NSData>{}, bytes({}), bytes({'G', 'I', 'F', '8', '9', 'a'}),
                                  bytes({'Z', 'K', 'V', 'B', 'M', 'P', '0', '1', 1, 0, 0, 0})}) {
             EXPECT_EQ(NSBitmapImageRep::initWithData(data), nullptr);
@@ -89,7 +89,7 @@ TEST(NSBitmapImageRep, CompressionFactorSetsTheJPEGQuality) {
     const auto at10 = rep->representationUsingTypeProperties(
         NSBitmapImageFileTypeJPEG, {{NSImageCompressionFactor, NSNumber::numberWithDouble(0.1)}});
     const auto notANumber = rep->representationUsingTypeProperties(
-        NSBitmapImageFileTypeJPEG, {{NSImageCompressionFactor, NSData::dataWithBytes("x", 1)}});
+        NSBitmapImageFileTypeJPEG, {{NSImageCompressionFactor, NSData::dataWithBytes({'x'})}});
     EXPECT_TRUE(byDefault->isEqualToData(*at90));
     EXPECT_TRUE(byDefault->isEqualToData(*notANumber));
     EXPECT_LT(at10->length(), byDefault->length());

@@ -197,7 +197,8 @@ TEST_F(NSImageTest, TIFFRepresentationGoesBackIntoABitmapUnchanged) {
         // The representation itself, and its bytes read back as any other data.
         const auto tiff = image->TIFFRepresentation();
         ASSERT_NE(tiff, nullptr);
-        const auto copied = NSData::dataWithBytes(tiff->bytes(), tiff->length());
+        const auto copied =
+            NSData::dataWithBytes(std::vector<std::uint8_t>(tiff->bytes(), tiff->bytes() + tiff->length()));
         for (const auto& data : {tiff, copied}) {
             const auto rep = NSBitmapImageRep::initWithData(data);
             ASSERT_NE(rep, nullptr);
@@ -226,8 +227,8 @@ TEST_F(NSImageTest, TIFFRepresentationKeepsThePictureOfItsMoment) {
     const auto rep = NSBitmapImageRep::initWithData(tiff);
     ASSERT_NE(rep, nullptr);
     EXPECT_EQ(zkv::cg::copyRGBA(rep->cgImage(), zkv::cg::AlphaForm::Premultiplied), before);
-    const auto fromBytes =
-        NSBitmapImageRep::initWithData(NSData::dataWithBytes(tiff->bytes(), tiff->length()));
+    const auto fromBytes = NSBitmapImageRep::initWithData(
+        NSData::dataWithBytes(std::vector<std::uint8_t>(tiff->bytes(), tiff->bytes() + tiff->length())));
     ASSERT_NE(fromBytes, nullptr);
     EXPECT_EQ(zkv::cg::copyRGBA(fromBytes->cgImage(), zkv::cg::AlphaForm::Premultiplied), before);
 }

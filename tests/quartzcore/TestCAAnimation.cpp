@@ -70,7 +70,7 @@ TEST(CABasicAnimation, MissingEndsComeFromTheUnderlyingValue) {
     // No from value: the turn starts at what the property shows without the animation.
     EXPECT_NEAR(zkv::asNumber(*animation->valueAt(1.5, 0.0)), std::numbers::pi, 1e-9);
     auto fade = CABasicAnimation::animationWithKeyPath("opacity");
-    fade->setFromValue(NSNumber::numberWithDouble(1));
+    fade->setFromValue(1.0);
     fade->setDuration(1);
     EXPECT_NEAR(zkv::asNumber(*fade->valueAt(0.25, 0.2)), 0.8, 1e-9);
 }

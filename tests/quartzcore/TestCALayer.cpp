@@ -133,13 +133,15 @@ TEST_F(CALayerTest, NewChangeMidAnimationStartsFromWhatIsShown) {
     auto layer = CALayer::layer();
     NSAnimationContext::runAnimationGroup([&](const std::shared_ptr<NSAnimationContext>& context) {
         context->setDuration(1);
-        context->setTimingFunction(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear));
+        CATransaction::setAnimationTimingFunction(
+            CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear));
         layer->setOpacity(0);
     });
     clock.advance(0.5);
     NSAnimationContext::runAnimationGroup([&](const std::shared_ptr<NSAnimationContext>& context) {
         context->setDuration(1);
-        context->setTimingFunction(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear));
+        CATransaction::setAnimationTimingFunction(
+            CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear));
         layer->setOpacity(1);
     });
     EXPECT_NEAR(shownOpacity(*layer), 0.5, 1e-6);
@@ -186,7 +188,7 @@ TEST_F(CALayerTest, RotationIsCounterClockwiseInUnflippedCoordinates) {
 TEST_F(CALayerTest, AnimationKeysReplaceAndRemove) {
     auto layer = CALayer::layer();
     auto fade = CABasicAnimation::animationWithKeyPath("opacity");
-    fade->setToValue(0.0);
+    fade->setToValue(NSNumber::numberWithDouble(0));
     layer->addAnimationForKey(fade, "fade");
     layer->addAnimationForKey(endlessSpin(), "spin");
     layer->addAnimationForKey(fade, "fade"); // replaces, and moves to the end
@@ -283,8 +285,7 @@ TEST(MainThreadCheck, LayersTransactionsAndTheDisplayLinkRefuseOtherThreads) {
 
 TEST_F(CALayerTest, AnAnimationOfAPropertyTheLayerLacksIsNotKept) {
     auto layer = CALayer::layer();
-    auto spin = endlessSpin();
-    spin->setKeyPath("transform.spin");
+    auto spin = CABasicAnimation::animationWithKeyPath("transform.spin");
     layer->addAnimationForKey(spin, "spin");
     EXPECT_TRUE(layer->animationKeys().empty());
     EXPECT_FALSE(layer->hasRunningAnimations(CACurrentMediaTime()));

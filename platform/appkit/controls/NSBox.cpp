@@ -3,10 +3,6 @@
 #include "platform/appkit/NSBezierPath.h"
 #include "platform/appkit/nib/ViewArchive.h"
 
-std::shared_ptr<NSBox> NSBox::initWithFrame(NSRect frame) {
-    return construct<NSBox>(frame);
-}
-
 std::shared_ptr<NSBox> NSBox::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
     return construct<NSBox>(coder);
 }
@@ -22,21 +18,6 @@ NSBox::NSBox(const std::shared_ptr<NSCoder>& coder) : NSView(coder) {
     borderWidth_ = coder->decodeDoubleForKey("borderWidth", 1);
     cornerRadius_ = coder->decodeDoubleForKey("cornerRadius", 0);
     transparent_ = coder->decodeBoolForKey("transparent");
-}
-
-void NSBox::setFillColor(const std::shared_ptr<NSColor>& color) {
-    fillColor_ = color ? color : NSColor::clearColor();
-    setNeedsDisplay(true);
-}
-
-void NSBox::setBorderColor(const std::shared_ptr<NSColor>& color) {
-    borderColor_ = color ? color : NSColor::clearColor();
-    setNeedsDisplay(true);
-}
-
-void NSBox::setBorderWidth(CGFloat width) {
-    borderWidth_ = width;
-    setNeedsDisplay(true);
 }
 
 void NSBox::drawRect(NSRect) {

@@ -8,13 +8,6 @@ std::shared_ptr<NSTextField> NSTextField::initWithFrame(NSRect frame) {
     return construct<NSTextField>(frame);
 }
 
-std::shared_ptr<NSTextField> NSTextField::labelWithString(const std::string& string) {
-    std::shared_ptr<NSTextField> field = initWithFrame(NSZeroRect);
-    field->setStringValue(string);
-    field->setFrameSize(field->attributedStringValue()->size());
-    return field;
-}
-
 std::shared_ptr<NSTextField> NSTextField::initWithCoder(const std::shared_ptr<NSCoder>& coder) {
     return construct<NSTextField>(coder);
 }

@@ -8,7 +8,6 @@
 class NSTextField final : public NSControl {
 public:
     static std::shared_ptr<NSTextField> initWithFrame(NSRect frame);
-    static std::shared_ptr<NSTextField> labelWithString(const std::string& string);
     // The view keys, NSCell's keys ("stringValue" too), "textColor", "backgroundColor" and
     // "drawsBackground".
     static std::shared_ptr<NSTextField> initWithCoder(const std::shared_ptr<NSCoder>& coder);

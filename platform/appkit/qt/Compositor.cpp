@@ -172,7 +172,6 @@ bool Compositor::drawViewRectOn(QPainter& painter, NSView& view) {
         NSGraphicsContext::graphicsContextWithPainter(surface, view.isFlipped()));
     view.drawRect(bounds);
     NSGraphicsContext::setCurrentContext(outer);
-    view.clearNeedsDisplay();
     painter.restore();
     return surface.drewAnything();
 }

@@ -141,18 +141,6 @@ void QtPainter::restore() {
     savedShadows_.pop_back();
 }
 
-void QtPainter::concatTransform(const CGAffineTransform& t) {
-    painter_.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty), true);
-}
-
-void QtPainter::clipToPath(const PathElements& path) {
-    painter_.setClipPath(qtPath(path), Qt::IntersectClip);
-}
-
-void QtPainter::multiplyAlpha(double alpha) {
-    painter_.setOpacity(painter_.opacity() * std::clamp(alpha, 0.0, 1.0));
-}
-
 void QtPainter::fillPath(const PathElements& path, const RGBA& color, bool evenOdd) {
     drewAnything_ = true;
     QPainterPath shape = qtPath(path);
@@ -195,15 +183,6 @@ void QtPainter::fillPathWithLinearGradient(const PathElements& path, const RGBA&
     gradient.setColorAt(1, qtColor(end));
     castShadow(shape);
     painter_.fillPath(shape, gradient);
-}
-
-void QtPainter::fillRectReplacing(CGRect rect, const RGBA& color) {
-    drewAnything_ = true;
-    painter_.save();
-    painter_.setCompositionMode(QPainter::CompositionMode_Source);
-    painter_.fillRect(QRectF(rect.origin.x, rect.origin.y, rect.size.width, rect.size.height),
-                      qtColor(color));
-    painter_.restore();
 }
 
 void QtPainter::drawImage(CGImageRef image, CGRect destination, CGRect source,

@@ -19,16 +19,12 @@ public:
 
     void save() override;
     void restore() override;
-    void concatTransform(const CGAffineTransform& transform) override;
-    void clipToPath(const PathElements& path) override;
-    void multiplyAlpha(double alpha) override;
     void setShadow(const std::optional<ShadowStyle>& shadow) override { shadow_ = shadow; }
 
     void fillPath(const PathElements& path, const RGBA& color, bool evenOdd) override;
     void strokePath(const PathElements& path, const RGBA& color, const StrokeStyle& style) override;
     void fillPathWithLinearGradient(const PathElements& path, const RGBA& start, const RGBA& end,
                                     double angleDegrees) override;
-    void fillRectReplacing(CGRect rect, const RGBA& color) override;
     void drawImage(CGImageRef image, CGRect destination, CGRect source, NSCompositingOperation operation,
                    double fraction) override;
     void drawText(std::string_view utf8, const FontDescriptor& font, const RGBA& color, double kern,

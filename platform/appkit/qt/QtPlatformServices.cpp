@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QScreen>
 #include <QThread>
 #include <QThreadPool>
 #include <QUrl>
@@ -27,11 +26,6 @@ PlatformServices QtPlatformServices::make(const std::string& mainNibName) {
     // a thread a core beside conversions that already keep every core busy.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     PlatformServices services;
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect geometry = screen->geometry();
-        services.screenFrame = NSMakeRect(0, 0, geometry.width(), geometry.height());
-        services.screenScale = screen->devicePixelRatio();
-    }
     // On the main thread, or on the thread lent its place while a frame paints (a view asking
     // to be drawn again while it draws): Qt's widgets and timers answer only on their own thread.
     services.redraw = [] {

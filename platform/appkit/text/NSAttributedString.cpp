@@ -12,21 +12,9 @@ NSAttributedString::NSAttributedString(std::u16string text, NSAttributes attribu
     }
 }
 
-std::shared_ptr<NSAttributedString> NSAttributedString::initWithString(std::string_view string) {
-    return initWithStringAttributes(string, {});
-}
-
 std::shared_ptr<NSAttributedString> NSAttributedString::initWithStringAttributes(std::string_view string,
                                                                                  NSAttributes attributes) {
     return construct<NSAttributedString>(zkv::utf16FromUtf8(string), std::move(attributes));
-}
-
-std::shared_ptr<NSAttributedString>
-NSAttributedString::initWithAttributedString(const NSAttributedString& other) {
-    auto copy = construct<NSAttributedString>(std::u16string(), NSAttributes());
-    copy->text_ = other.text_;
-    copy->spans_ = other.spans_;
-    return copy;
 }
 
 std::string NSAttributedString::string() const {
@@ -76,11 +64,6 @@ NSSize NSAttributedString::size() const {
 
 void NSAttributedString::drawInRect(NSRect rect) const {
     zkv::TextLayout(*this).drawInRect(rect);
-}
-
-void NSAttributedString::drawAtPoint(NSPoint point) const {
-    zkv::TextLayout layout(*this);
-    layout.drawInRect(NSRect{point, layout.size()});
 }
 
 std::vector<NSAttributedString::Run> NSAttributedString::runs() const {

@@ -27,10 +27,8 @@ using NSAttributes = std::map<std::string, std::shared_ptr<NSObject>, std::less<
 
 class NSAttributedString : public NSObject {
 public:
-    static std::shared_ptr<NSAttributedString> initWithString(std::string_view string);
     static std::shared_ptr<NSAttributedString> initWithStringAttributes(std::string_view string,
                                                                         NSAttributes attributes);
-    static std::shared_ptr<NSAttributedString> initWithAttributedString(const NSAttributedString& other);
 
     std::string string() const;
     std::size_t length() const { return text_.size(); }
@@ -45,8 +43,6 @@ public:
     NSSize size() const;
     // In the current graphics context: lines from the rectangle's top, aligned in its width.
     void drawInRect(NSRect rect) const;
-    // The first line's top left corner at `point` (its bottom left in an unflipped context).
-    void drawAtPoint(NSPoint point) const;
 
     // The text cut at every change of attributes.
     struct Run {

@@ -27,10 +27,6 @@ std::shared_ptr<NSFont> NSFont::systemFontOfSize(CGFloat size) {
     return make(kSystemFamily, 400, size);
 }
 
-std::shared_ptr<NSFont> NSFont::boldSystemFontOfSize(CGFloat size) {
-    return make(kSystemFamily, 700, size);
-}
-
 std::shared_ptr<NSFont> NSFont::make(const std::string& family, int weight, CGFloat size) {
     if (!(size > 0)) {
         size = 13;
@@ -38,17 +34,4 @@ std::shared_ptr<NSFont> NSFont::make(const std::string& family, int weight, CGFl
     zkv::FontDescriptor descriptor =
         zkv::FontResolver::resolve(zkv::FontRequest{family, weight, false}, size);
     return construct<NSFont>(family, std::move(descriptor));
-}
-
-CGFloat NSFont::ascender() const {
-    return zkv::FontBackend::current().metrics(descriptor_).ascender;
-}
-
-CGFloat NSFont::descender() const {
-    return -zkv::FontBackend::current().metrics(descriptor_).descender;
-}
-
-CGFloat NSFont::lineHeight() const {
-    zkv::FontMetrics metrics = zkv::FontBackend::current().metrics(descriptor_);
-    return metrics.ascender + metrics.descender + metrics.leading;
 }

@@ -14,9 +14,8 @@ public:
     // A PostScript-style name ("Helvetica-Bold") or a family name; none for an empty name, a
     // size that is not above 0, or a system without fonts.
     static std::shared_ptr<NSFont> fontWithNameSize(const std::string& name, CGFloat size);
-    // The interface font (Helvetica's stand-in) at that size; regular or bold.
+    // The interface font (Helvetica's stand-in) at that size.
     static std::shared_ptr<NSFont> systemFontOfSize(CGFloat size);
-    static std::shared_ptr<NSFont> boldSystemFontOfSize(CGFloat size);
 
     // The name asked for.
     const std::string& fontName() const { return fontName_; }
@@ -25,11 +24,6 @@ public:
     CGFloat pointSize() const { return descriptor_.pointSize; }
     bool isBold() const { return descriptor_.weight >= 600; }
     const zkv::FontDescriptor& descriptor() const { return descriptor_; }
-
-    // Line metrics from the installed font backend.
-    CGFloat ascender() const;
-    CGFloat descender() const; // negative, as in the original
-    CGFloat lineHeight() const;
 
 private:
     friend class NSObject;

@@ -116,10 +116,10 @@ TEST(NSCollectionView, ANewFrameLaysTheItemsOutAgain) {
     grid.grid->reloadData();
     ASSERT_EQ(grid.grid->visibleItems().size(), 6u);
     // Taller: a third row comes into view.
-    grid.grid->setFrameSize(NSMakeSize(330, 390));
+    grid.grid->setFrame(NSRect{grid.grid->frame().origin, NSMakeSize(330, 390)});
     EXPECT_EQ(grid.grid->visibleItems().size(), 9u);
     // Narrower: two columns, and every item's view stands where the layout now puts it.
-    grid.grid->setFrameSize(NSMakeSize(220, 260));
+    grid.grid->setFrame(NSRect{grid.grid->frame().origin, NSMakeSize(220, 260)});
     EXPECT_EQ(grid.grid->visibleItems().size(), 4u);
     for (std::int64_t index = 0; index < 4; ++index) {
         auto item = grid.grid->itemAtIndexPath(NSIndexPath::indexPathForItemInSection(index, 0));

@@ -243,12 +243,13 @@ TEST(NSMenu, APopUpReturnsWhenClosedAndSendsTheChosenItem) {
 }
 
 TEST(NSTextField, PlainAndAttributedValues) {
-    auto field = NSTextField::labelWithString("12 Photos");
+    auto field = NSTextField::initWithFrame(NSZeroRect);
+    field->setStringValue("12 Photos");
     EXPECT_EQ(field->attributedStringValue()->string(), "12 Photos");
     auto colour = field->attributedStringValue()->attributeAtIndexEffectiveRange(
         NSForegroundColorAttributeName, 0, nullptr);
     EXPECT_EQ(colour, field->textColor());
-    auto title = NSAttributedString::initWithString("QIRVO HEIC Converter");
+    auto title = NSAttributedString::initWithStringAttributes("QIRVO HEIC Converter", {});
     field->setAttributedStringValue(title);
     EXPECT_EQ(field->stringValue(), "QIRVO HEIC Converter");
     EXPECT_EQ(field->attributedStringValue(), title);

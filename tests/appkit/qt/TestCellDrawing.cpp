@@ -21,7 +21,7 @@ public:
     void drawWithFrameInView(NSRect frame, const std::shared_ptr<NSView>& view) override {
         drawnFrame = frame;
         drawnIn = view;
-        NSColor::redColor()->setFill();
+        NSColor::colorWithRedGreenBlueAlpha(1, 0, 0, 1)->setFill();
         NSBezierPath::bezierPathWithRect(frame)->fill();
     }
     NSRect drawnFrame = NSZeroRect;

@@ -166,8 +166,9 @@ TEST_F(CompositorTest, AFadedSubtreeShowsWhatReachesBeyondItsBounds) {
 TEST_F(CompositorTest, AlphaFadeShowsThePresentedValue) {
     auto view = layerView();
     view->layer()->setBackgroundColor(NSColor::whiteColor()->CGColor());
-    NSAnimationContext::runAnimationGroup([&](const std::shared_ptr<NSAnimationContext>& context) {
-        context->setTimingFunction(CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear));
+    NSAnimationContext::runAnimationGroup([&](const std::shared_ptr<NSAnimationContext>&) {
+        CATransaction::setAnimationTimingFunction(
+            CAMediaTimingFunction::functionWithName(kCAMediaTimingFunctionLinear));
         view->animator()->setAlphaValue(0);
     });
     EXPECT_GT(at(render(), 150, 150).red(), 250);
@@ -272,7 +273,7 @@ TEST_F(CompositorTest, RasterisedBitmapIsRedrawnWhenASublayerChanges) {
     QColor before = at(render(), 30, 150.5);
     CATransaction::begin();
     CATransaction::setDisableActions(true);
-    first->setStrokeColor(NSColor::redColor()->CGColor());
+    first->setStrokeColor(NSColor::colorWithRedGreenBlueAlpha(1, 0, 0, 1)->CGColor());
     CATransaction::commit();
     QColor after = at(render(), 30, 150.5);
     EXPECT_NEAR(before.red(), before.green(), 2);
@@ -288,7 +289,7 @@ TEST_F(CompositorTest, FramesTickOnlyWhileSomethingAnimates) {
     dot->setFrame(CGRectMake(10, 10, 20, 20));
     view->layer()->addSublayer(dot);
     auto fade = CABasicAnimation::animationWithKeyPath("opacity");
-    fade->setFromValue(NSNumber::numberWithDouble(0));
+    fade->setFromValue(0.0);
     fade->setDuration(0.1);
     dot->addAnimationForKey(fade, "fade");
     EXPECT_TRUE(zkv::qt::FrameClock::shared().isTicking());

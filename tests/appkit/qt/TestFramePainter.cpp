@@ -1,6 +1,6 @@
 #include "platform/appkit/NSAnimationContext.h"
+#include "platform/appkit/NSBezierPath.h"
 #include "platform/appkit/NSColor.h"
-#include "platform/appkit/NSGraphics.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/ViewAnimator.h"
 #include "platform/appkit/qt/FramePainter.h"
@@ -38,7 +38,7 @@ public:
             throw std::runtime_error("drawing failed");
         }
         NSColor::whiteColor()->set();
-        NSRectFill(bounds());
+        NSBezierPath::bezierPathWithRect(bounds())->fill();
     }
 
     bool onPoolThread = false;

@@ -2,8 +2,8 @@
 // from the same state, and a frame where nothing visible changed paints nothing.
 #include "examples/scene/DemoScene.h"
 #include "platform/appkit/NSAnimationContext.h"
+#include "platform/appkit/NSBezierPath.h"
 #include "platform/appkit/NSColor.h"
-#include "platform/appkit/NSGraphics.h"
 #include "platform/appkit/ViewAnimator.h"
 #include "platform/appkit/qt/FramePainter.h"
 #include "platform/foundation/NSNumber.h"
@@ -37,7 +37,8 @@ public:
     }
     void drawRect(NSRect) override {
         (hovered_ ? NSColor::whiteColor() : NSColor::grayColor())->set();
-        NSRectFill(NSMakeRect(2, 2, bounds().size.width - 4, bounds().size.height - 4));
+        NSBezierPath::bezierPathWithRect(NSMakeRect(2, 2, bounds().size.width - 4, bounds().size.height - 4))
+            ->fill();
     }
 
 private:
@@ -87,7 +88,7 @@ void fadeToTheOtherScreen(Stage& stage) {
 void growTheArc(Stage& stage) {
     stage.scene.arc->removeAllAnimations();
     auto grow = CABasicAnimation::animationWithKeyPath("strokeEnd");
-    grow->setFromValue(NSNumber::numberWithDouble(0.5));
+    grow->setFromValue(0.5);
     grow->setToValue(NSNumber::numberWithDouble(1));
     grow->setDuration(kFrames * kFrameSeconds * 0.75);
     stage.scene.arc->addAnimationForKey(grow, "grow");
@@ -101,7 +102,7 @@ void putASquareUnderTheLoop(Stage& stage) {
     stage.scene.arc->removeAllAnimations();
     auto square = CALayer::layer();
     square->setFrame(CGRectMake(200, 250, 50, 50));
-    square->setBackgroundColor(NSColor::redColor()->CGColor());
+    square->setBackgroundColor(NSColor::colorWithRedGreenBlueAlpha(1, 0, 0, 1)->CGColor());
     stage.scene.loop->superlayer()->insertSublayerAtIndex(square, 0);
 }
 

@@ -28,11 +28,11 @@ std::array<int, 4> pixelAt(const NSImage& image, double x, double y) {
 std::shared_ptr<NSImage> drawnImage() {
     auto image = NSImage::initWithSize(NSMakeSize(40, 20));
     image->lockFocus();
-    NSColor::redColor()->setFill();
+    NSColor::colorWithRedGreenBlueAlpha(1, 0, 0, 1)->setFill();
     NSBezierPath::bezierPathWithRect(NSMakeRect(0, 0, 20, 20))->fill();
-    NSAttributedString::initWithStringAttributes(
-        "W", {{std::string(NSFontAttributeName), NSFont::boldSystemFontOfSize(18)}})
-        ->drawAtPoint(NSMakePoint(22, 0));
+    auto letter = NSAttributedString::initWithStringAttributes(
+        "W", {{std::string(NSFontAttributeName), NSFont::systemFontOfSize(18)}});
+    letter->drawInRect(NSRect{NSMakePoint(22, 0), letter->size()});
     image->unlockFocus();
     return image;
 }

@@ -103,7 +103,7 @@ TEST_F(QtPainterTest, CentredTextDrawsWhereTheLayoutMeasuresIt) {
 TEST_F(QtPainterTest, GradientAtNinetyDegreesRisesFromStartToEnd) {
     add([](const NSView&) {
         NSGradient::initWithStartingColorEndingColor(NSColor::blackColor(), NSColor::whiteColor())
-            ->drawInRectAngle(NSMakeRect(50, 50, 100, 100), 90);
+            ->drawInBezierPathAngle(*NSBezierPath::bezierPathWithRect(NSMakeRect(50, 50, 100, 100)), 90);
     });
     QImage image = render();
     EXPECT_LT(at(image, 100, 52).red(), 20);

@@ -1,6 +1,6 @@
 #include "platform/appkit/NSApplication.h"
+#include "platform/appkit/NSBezierPath.h"
 #include "platform/appkit/NSColor.h"
-#include "platform/appkit/NSGraphics.h"
 #include "platform/appkit/NSWindow.h"
 #include "platform/appkit/qt/Compositor.h"
 #include "tests/appkit/qt/QtTestApplication.h"
@@ -24,8 +24,8 @@ public:
 
     void drawRect(NSRect) override {
         ++draws;
-        NSColor::redColor()->set();
-        NSRectFill(NSMakeRect(0, 0, 10, 10));
+        NSColor::colorWithRedGreenBlueAlpha(1, 0, 0, 1)->set();
+        NSBezierPath::bezierPathWithRect(NSMakeRect(0, 0, 10, 10))->fill();
     }
     bool isFlipped() const override { return flipped_; }
 
@@ -75,7 +75,7 @@ TEST_F(ViewPicturesTest, AViewDrawsOnceAndIsShownFromItsPictureUntilMarkedForDis
     render();
     EXPECT_EQ(view->draws, 2);
     // Moved by whole points: the same picture, somewhere else.
-    view->setFrameOrigin(NSMakePoint(50, 10));
+    view->setFrame(NSRect{NSMakePoint(50, 10), view->frame().size});
     QImage moved = render();
     EXPECT_EQ(view->draws, 2);
     EXPECT_TRUE(redAt(moved, 55, 15));
@@ -85,7 +85,7 @@ TEST_F(ViewPicturesTest, AViewDrawsOnceAndIsShownFromItsPictureUntilMarkedForDis
 TEST_F(ViewPicturesTest, ANewSizeOrPixelRatioDrawsAgain) {
     auto view = add(NSMakeRect(20, 30, 40, 40));
     render();
-    view->setFrameSize(NSMakeSize(50, 40));
+    view->setFrame(NSRect{view->frame().origin, NSMakeSize(50, 40)});
     render();
     EXPECT_EQ(view->draws, 2);
     QImage sharp = render(2);

@@ -53,8 +53,8 @@ TEST(NSAttributedString, CopyKeepsTheTextAndAttributesApart) {
 }
 
 TEST(NSAttributedString, LengthCountsUtf16Units) {
-    EXPECT_EQ(NSAttributedString::initWithString("Photo é")->length(), 7u);
-    EXPECT_EQ(NSAttributedString::initWithString("📷")->length(), 2u);
+    EXPECT_EQ(NSAttributedString::initWithStringAttributes("Photo é", {})->length(), 7u);
+    EXPECT_EQ(NSAttributedString::initWithStringAttributes("📷", {})->length(), 2u);
     EXPECT_EQ(zkv::utf8FromUtf16(zkv::utf16FromUtf8("IMG_1.HEIC é📷")), "IMG_1.HEIC é📷");
     // A broken sequence reads as one replacement character, never past the end.
     EXPECT_EQ(zkv::utf16FromUtf8(std::string("a\xE2\x82", 3)), std::u16string(u"a\uFFFD\uFFFD"));
@@ -120,7 +120,7 @@ TEST(TextLayout, ALongFileNameTruncatesInTheMiddle) {
 }
 
 TEST(TextLayout, KernWidensTheText) {
-    auto plain = NSAttributedString::initWithString("From the creators of");
+    auto plain = NSAttributedString::initWithStringAttributes("From the creators of", {});
     auto kerned = NSMutableAttributedString::initWithString("From the creators of");
     kerned->addAttributeValueRange(NSKernAttributeName, NSNumber::numberWithDouble(0.5), NSMakeRange(0, 20));
     EXPECT_NEAR(kerned->size().width - plain->size().width, 20 * 0.5, 1e-9);

@@ -50,18 +50,9 @@ TEST(NSFont, HelveticaBoldFindsABoldStandIn) {
 
 TEST(NSFont, SystemFontsAndRefusedRequests) {
     EXPECT_FALSE(NSFont::systemFontOfSize(13)->isBold());
-    EXPECT_TRUE(NSFont::boldSystemFontOfSize(13)->isBold() ||
-                NSFont::boldSystemFontOfSize(13)->familyName().empty());
     EXPECT_EQ(NSFont::fontWithNameSize("", 12), nullptr);
     EXPECT_EQ(NSFont::fontWithNameSize("Helvetica", 0), nullptr);
     EXPECT_EQ(NSFont::fontWithNameSize("Helvetica", -3), nullptr);
-}
-
-TEST(NSFont, MetricsComeFromTheBackend) {
-    auto font = NSFont::systemFontOfSize(20);
-    EXPECT_GT(font->ascender(), 0);
-    EXPECT_LT(font->descender(), 0);
-    EXPECT_NEAR(font->lineHeight(), font->ascender() - font->descender(), 1e-9);
 }
 
 TEST(NSColor, NamedColoursAndComponents) {

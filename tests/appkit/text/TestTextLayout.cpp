@@ -20,7 +20,7 @@ TEST(TextLayout, TextWithoutAFontAttributeIsMeasuredWhenNoFontIsInstalled) {
     setenv("FONTCONFIG_FILE", config.c_str(), 1);
     ASSERT_EQ(NSFont::fontWithNameSize("Helvetica", 12), nullptr) << "fonts were found after all";
 
-    auto text = NSAttributedString::initWithString("Drop HEIC files");
+    auto text = NSAttributedString::initWithStringAttributes("Drop HEIC files", {});
     NSSize size = text->size();
     EXPECT_GT(size.width, 0);
     EXPECT_GT(size.height, 0);
