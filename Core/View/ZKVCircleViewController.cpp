@@ -130,7 +130,7 @@ void ZKVCircleViewController::removeThumbnailFiles() {
         // Each task stops after the photo it is on; none waits for the main thread.
         isCancelled_ = true;
         const dispatch_group_t run = bgDecodeTask_;
-        dispatch_group_wait(run, DISPATCH_TIME_FOREVER);
+        dispatch_group_wait(run);
     }
     ZKVBaseViewController::removeThumbnailFiles();
     zkv::removeThumbnailFiles(imagesDataI_);

@@ -46,8 +46,3 @@ void dispatch_group_s::wait() {
     std::unique_lock lock(mutex_);
     emptied_.wait(lock, [this] { return entered_ == 0; });
 }
-
-bool dispatch_group_s::waitUntil(std::chrono::steady_clock::time_point deadline) {
-    std::unique_lock lock(mutex_);
-    return emptied_.wait_until(lock, deadline, [this] { return entered_ == 0; });
-}

@@ -4,7 +4,6 @@
 
 #include "platform/dispatch/dispatch.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <utility>
@@ -16,8 +15,6 @@ public:
     void leave();
     void notify(dispatch_queue_t queue, dispatch_block_t block);
     void wait();
-    // Whether the group became empty before `deadline`.
-    bool waitUntil(std::chrono::steady_clock::time_point deadline);
 
 private:
     std::mutex mutex_;

@@ -135,13 +135,8 @@ void dispatch_group_notify(const dispatch_group_t& group, dispatch_queue_t queue
     group->notify(queue, std::move(block));
 }
 
-long dispatch_group_wait(const dispatch_group_t& group, dispatch_time_t timeout) {
-    if (timeout == DISPATCH_TIME_FOREVER) {
-        group->wait();
-        return 0;
-    }
-    const std::chrono::steady_clock::time_point deadline{std::chrono::nanoseconds(timeout)};
-    return group->waitUntil(deadline) ? 0 : 1;
+void dispatch_group_wait(const dispatch_group_t& group) {
+    group->wait();
 }
 
 namespace zkv::dispatch {

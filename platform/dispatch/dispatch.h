@@ -70,9 +70,9 @@ void dispatch_group_async(const dispatch_group_t& group, dispatch_queue_t queue,
 // when its last member leaves. On the main queue the block stands behind everything the members
 // submitted there before they left.
 void dispatch_group_notify(const dispatch_group_t& group, dispatch_queue_t queue, dispatch_block_t block);
-// Blocks the caller until the group is empty (0) or `timeout` has come (not 0). A finite timeout is a
-// moment of the system's monotonic clock, as dispatch_time counts without a hand-moved clock.
-long dispatch_group_wait(const dispatch_group_t& group, dispatch_time_t timeout);
+// Blocks the caller until the group is empty, however long that takes: nothing here waits for a
+// limited time.
+void dispatch_group_wait(const dispatch_group_t& group);
 
 namespace zkv::dispatch {
 

@@ -139,7 +139,7 @@ TEST(DispatchGroupTest, NotifyOnAGlobalQueue) {
 // A wait returns once every member has left, with what they did done, and not before.
 TEST(DispatchGroupTest, WaitReturnsWhenTheLastMemberHasLeft) {
     auto group = dispatch_group_create();
-    EXPECT_EQ(dispatch_group_wait(group, DISPATCH_TIME_FOREVER), 0) << "an empty group at once";
+    dispatch_group_wait(group); // an empty group: at once
     constexpr int members = 200;
     std::atomic<int> finished{0};
     for (int i = 0; i < members; ++i) {
@@ -148,24 +148,8 @@ TEST(DispatchGroupTest, WaitReturnsWhenTheLastMemberHasLeft) {
             ++finished;
         });
     }
-    EXPECT_EQ(dispatch_group_wait(group, DISPATCH_TIME_FOREVER), 0);
+    dispatch_group_wait(group);
     EXPECT_EQ(finished, members);
-}
-
-TEST(DispatchGroupTest, AWaitWithATimeoutGivesUpWhileAMemberStays) {
-    auto group = dispatch_group_create();
-    dispatch_group_enter(group);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_NE(dispatch_group_wait(group, dispatch_time(DISPATCH_TIME_NOW, 20 * NSEC_PER_MSEC)), 0);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 20ms);
-    EXPECT_NE(dispatch_group_wait(group, DISPATCH_TIME_NOW), 0) << "a timeout that has come";
-
-    std::thread leaving([group] {
-        std::this_thread::sleep_for(10ms);
-        dispatch_group_leave(group);
-    });
-    EXPECT_EQ(dispatch_group_wait(group, dispatch_time(DISPATCH_TIME_NOW, 10 * NSEC_PER_SEC)), 0);
-    leaving.join();
 }
 
 #ifdef NDEBUG
