@@ -102,6 +102,19 @@ protected:
         return writeFile(name, bytes);
     }
 
+    // Drops sixty larger photos and waits for the first tick: the run cannot have ended then, its
+    // completion waits behind the other ticks.
+    void dropSixtyAndWaitForTheFirstTick() {
+        std::vector<std::string> photos;
+        for (int i = 0; i < 60; ++i) {
+            photos.push_back(largerPhoto("in/IMG_" + std::to_string(1000 + i) + ".heic"));
+        }
+        dropOnWindow(photos);
+        ASSERT_TRUE(zkv::dispatch::runMainQueueUntil([&] { return screen->progressHit() > 0; },
+                                                     std::chrono::seconds(60)));
+        ASSERT_TRUE(screen->isRunning());
+    }
+
     // A fresh, empty output folder.
     static fs::path freshFolder(const std::string& name) {
         const fs::path out = folder() / name;
@@ -204,15 +217,7 @@ TEST_F(ApplicationEndToEnd, BackRemovesTheThumbnailFilesThatShowedUntilThen) {
 }
 
 TEST_F(ApplicationEndToEnd, CancellingProcessingRemovesTheThumbnailFilesWrittenSoFar) {
-    std::vector<std::string> photos;
-    for (int i = 0; i < 60; ++i) {
-        photos.push_back(largerPhoto("in/IMG_" + std::to_string(1000 + i) + ".heic"));
-    }
-    dropOnWindow(photos);
-    // After the first tick the run cannot have ended: its completion waits behind the other ticks.
-    ASSERT_TRUE(zkv::dispatch::runMainQueueUntil([&] { return screen->progressHit() > 0; },
-                                                 std::chrono::seconds(60)));
-    ASSERT_TRUE(screen->isRunning());
+    ASSERT_NO_FATAL_FAILURE(dropSixtyAndWaitForTheFirstTick());
     pressBoxButton(*screen, "Cancel");
     ASSERT_TRUE(zkv::test::pumpUntil([&] { return !screen->isRunning(); }, std::chrono::seconds(60)));
 
@@ -272,14 +277,7 @@ TEST_F(ApplicationEndToEnd, DeletedPhotosAndTheApplicationsEndRemoveTheirThumbna
 
 // The run stops with the application: no task writes a thumbnail after the files were removed.
 TEST_F(ApplicationEndToEnd, TheApplicationsEndDuringProcessingLeavesNoThumbnailFile) {
-    std::vector<std::string> photos;
-    for (int i = 0; i < 60; ++i) {
-        photos.push_back(largerPhoto("in/IMG_" + std::to_string(1000 + i) + ".heic"));
-    }
-    dropOnWindow(photos);
-    ASSERT_TRUE(zkv::dispatch::runMainQueueUntil([&] { return screen->progressHit() > 0; },
-                                                 std::chrono::seconds(60)));
-    ASSERT_TRUE(screen->isRunning());
+    ASSERT_NO_FATAL_FAILURE(dropSixtyAndWaitForTheFirstTick());
     NSApplication::sharedApplication()->delegate()->applicationWillTerminate(nullptr);
 
     const std::vector<fs::path> thumbnails = thumbnailFiles(screen->imagesDataI());
