@@ -26,7 +26,6 @@ public:
     // None past the end.
     std::shared_ptr<NSMenuItem> itemAtIndex(std::size_t index) const;
     // -1 when the item is not in the menu.
-    std::int64_t indexOfItem(const NSMenuItem& item) const;
     void addItem(const std::shared_ptr<NSMenuItem>& item);
     std::shared_ptr<NSMenuItem> addItemWithTitleActionKeyEquivalent(const std::string& title,
                                                                     const std::string& action,
