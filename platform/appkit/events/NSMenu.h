@@ -15,8 +15,6 @@ public:
     // Reads "title" and "autoenablesItems"; the items are the object's children in the file.
     static std::shared_ptr<NSMenu> initWithCoder(const std::shared_ptr<NSCoder>& coder);
 
-    const std::string& title() const { return title_; }
-    void setTitle(const std::string& title) { title_ = title; }
     // True until set: an item is then enabled when its target answers its action.
     bool autoenablesItems() const { return autoenablesItems_; }
     void setAutoenablesItems(bool autoenables) { autoenablesItems_ = autoenables; }
