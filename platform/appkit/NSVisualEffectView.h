@@ -29,7 +29,6 @@ public:
     NSVisualEffectMaterial material() const { return material_; }
     void setMaterial(NSVisualEffectMaterial material);
     void setBlendingMode(NSVisualEffectBlendingMode mode);
-    NSVisualEffectState state() const { return state_; }
     void setState(NSVisualEffectState state);
 
     void drawRect(NSRect dirtyRect) override;

@@ -34,7 +34,6 @@ public:
     CGPoint position() const { return position_; }
     void setPosition(CGPoint position);
     // In units of the bounds' size; (0.5, 0.5), the centre, by default.
-    CGPoint anchorPoint() const { return anchorPoint_; }
     void setAnchorPoint(CGPoint anchorPoint);
     CGRect frame() const;
     // Keeps the bounds' origin; moves the position and sizes the bounds.
@@ -47,7 +46,6 @@ public:
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden);
     // Retained; null is no background.
-    CGColorRef backgroundColor() const { return backgroundColor_; }
     void setBackgroundColor(CGColorRef color);
     // Retained; drawn scaled to fill the bounds.
     CGImageRef contents() const { return contents_; }

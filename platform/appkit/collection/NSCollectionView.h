@@ -56,9 +56,7 @@ public:
 
     bool isSelectable() const { return selectable_; }
     void setSelectable(bool selectable) { selectable_ = selectable; }
-    bool allowsMultipleSelection() const { return allowsMultipleSelection_; }
     void setAllowsMultipleSelection(bool allows) { allowsMultipleSelection_ = allows; }
-    bool allowsEmptySelection() const { return allowsEmptySelection_; }
     const NSIndexPathSet& selectionIndexPaths() const { return selection_; }
     // Programmatic changes tell the delegate nothing, as in the original.
     void setSelectionIndexPaths(const NSIndexPathSet& indexPaths);

@@ -25,9 +25,7 @@ public:
 
     NSSize itemSize() const { return itemSize_; }
     void setItemSize(NSSize size) { itemSize_ = size; }
-    CGFloat minimumInteritemSpacing() const { return interitemSpacing_; }
     void setMinimumInteritemSpacing(CGFloat spacing) { interitemSpacing_ = spacing; }
-    CGFloat minimumLineSpacing() const { return lineSpacing_; }
     void setMinimumLineSpacing(CGFloat spacing) { lineSpacing_ = spacing; }
     NSEdgeInsets sectionInset() const { return sectionInset_; }
     void setSectionInset(NSEdgeInsets inset) { sectionInset_ = inset; }

@@ -21,20 +21,8 @@ public:
     void setAttributedTitle(const std::shared_ptr<NSAttributedString>& title) {
         buttonCell()->setAttributedTitle(title);
     }
-    const std::string& alternateTitle() const { return buttonCell()->alternateTitle(); }
-    void setAlternateTitle(const std::string& title) { buttonCell()->setAlternateTitle(title); }
-    const std::shared_ptr<NSImage>& image() const { return buttonCell()->image(); }
-    void setImage(const std::shared_ptr<NSImage>& image) { buttonCell()->setImage(image); }
-    const std::shared_ptr<NSImage>& alternateImage() const { return buttonCell()->alternateImage(); }
-    void setAlternateImage(const std::shared_ptr<NSImage>& image) { buttonCell()->setAlternateImage(image); }
-    NSCellImagePosition imagePosition() const { return buttonCell()->imagePosition(); }
-    void setImagePosition(NSCellImagePosition position) { buttonCell()->setImagePosition(position); }
     NSBezelStyle bezelStyle() const { return buttonCell()->bezelStyle(); }
-    void setBezelStyle(NSBezelStyle style) { buttonCell()->setBezelStyle(style); }
-    bool isBordered() const { return buttonCell()->isBordered(); }
-    void setBordered(bool bordered) { buttonCell()->setBordered(bordered); }
     NSControlStateValue state() const { return buttonCell()->state(); }
-    void setState(NSControlStateValue state) { buttonCell()->setState(state); }
     void setButtonType(NSButtonType type) { buttonCell()->setButtonType(type); }
     bool isHighlighted() const { return buttonCell()->isHighlighted(); }
 

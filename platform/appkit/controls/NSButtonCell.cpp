@@ -83,13 +83,6 @@ void NSButtonCell::setImagePosition(NSCellImagePosition position) {
     }
 }
 
-void NSButtonCell::setBezelStyle(NSBezelStyle style) {
-    if (style != bezelStyle_) {
-        bezelStyle_ = style;
-        changed();
-    }
-}
-
 void NSButtonCell::setHighlightsBy(NSCellStyleMask mask) {
     highlightsBy_ = mask;
     changed();

@@ -60,7 +60,6 @@ public:
     NSCellImagePosition imagePosition() const { return imagePosition_; }
     void setImagePosition(NSCellImagePosition position);
     NSBezelStyle bezelStyle() const { return bezelStyle_; }
-    void setBezelStyle(NSBezelStyle style);
     NSCellStyleMask highlightsBy() const { return highlightsBy_; }
     void setHighlightsBy(NSCellStyleMask mask);
     NSCellStyleMask showsStateBy() const { return showsStateBy_; }

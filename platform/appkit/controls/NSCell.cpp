@@ -51,23 +51,9 @@ void NSCell::setTitle(const std::string& title) {
     }
 }
 
-void NSCell::setFont(const std::shared_ptr<NSFont>& font) {
-    if (font != font_) {
-        font_ = font;
-        changed();
-    }
-}
-
 void NSCell::setAlignment(NSTextAlignment alignment) {
     if (alignment != alignment_) {
         alignment_ = alignment;
-        changed();
-    }
-}
-
-void NSCell::setLineBreakMode(NSLineBreakMode mode) {
-    if (mode != lineBreakMode_) {
-        lineBreakMode_ = mode;
         changed();
     }
 }

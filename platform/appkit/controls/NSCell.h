@@ -40,13 +40,11 @@ public:
     void setStringValue(const std::string& value) { setTitle(value); }
     // The interface font at 13 points until set.
     const std::shared_ptr<NSFont>& font() const { return font_; }
-    void setFont(const std::shared_ptr<NSFont>& font);
     NSTextAlignment alignment() const { return alignment_; }
     void setAlignment(NSTextAlignment alignment);
     // NSLineBreakByTruncatingMiddle shows a title too wide for the cell as its start and end
     // around an ellipsis.
     NSLineBreakMode lineBreakMode() const { return lineBreakMode_; }
-    void setLineBreakMode(NSLineBreakMode mode);
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
     bool isHighlighted() const { return highlighted_; }

@@ -29,13 +29,8 @@ public:
     std::string stringValue() const { return cell_->stringValue(); }
     void setStringValue(const std::string& value) { cell_->setStringValue(value); }
     const std::shared_ptr<NSFont>& font() const { return cell_->font(); }
-    void setFont(const std::shared_ptr<NSFont>& font) { cell_->setFont(font); }
     NSTextAlignment alignment() const { return cell_->alignment(); }
-    void setAlignment(NSTextAlignment alignment) { cell_->setAlignment(alignment); }
     NSLineBreakMode lineBreakMode() const { return cell_->lineBreakMode(); }
-    void setLineBreakMode(NSLineBreakMode mode) { cell_->setLineBreakMode(mode); }
-    NSControlSize controlSize() const { return cell_->controlSize(); }
-    void setControlSize(NSControlSize size) { cell_->setControlSize(size); }
 
     bool isFlipped() const override { return true; }
     void drawRect(NSRect dirtyRect) override;

@@ -14,20 +14,13 @@ public:
         return std::static_pointer_cast<NSPopUpButtonCell>(cell());
     }
     bool pullsDown() const { return popUpCell()->pullsDown(); }
-    void setPullsDown(bool pullsDown) { popUpCell()->setPullsDown(pullsDown); }
-    const std::shared_ptr<NSMenu>& menu() const { return popUpCell()->menu(); }
     void removeAllItems() { popUpCell()->removeAllItems(); }
-    void addItemWithTitle(const std::string& title) { popUpCell()->addItemWithTitle(title); }
     void addItemsWithTitles(const std::vector<std::string>& titles) {
         popUpCell()->addItemsWithTitles(titles);
     }
     std::vector<std::string> itemTitles() const { return popUpCell()->itemTitles(); }
     std::size_t numberOfItems() const { return popUpCell()->numberOfItems(); }
-    std::int64_t indexOfSelectedItem() const { return popUpCell()->indexOfSelectedItem(); }
-    std::shared_ptr<NSMenuItem> selectedItem() const { return popUpCell()->selectedItem(); }
     std::string titleOfSelectedItem() const { return popUpCell()->titleOfSelectedItem(); }
-    void selectItemAtIndex(std::int64_t index) { popUpCell()->selectItemAtIndex(index); }
-    void selectItemWithTitle(const std::string& title) { popUpCell()->selectItemWithTitle(title); }
 
     // Opens the menu under the button and returns when it closes.
     void mouseDown(const std::shared_ptr<NSEvent>& event) override;

@@ -38,11 +38,6 @@ NSPopUpButtonCell::NSPopUpButtonCell(const std::shared_ptr<NSCoder>& coder)
     }
 }
 
-void NSPopUpButtonCell::setPullsDown(bool pullsDown) {
-    pullsDown_ = pullsDown;
-    changed();
-}
-
 void NSPopUpButtonCell::addItemWithTitle(const std::string& title) {
     menu_->addItemWithTitleActionKeyEquivalent(title, "", "");
     if (selected_ < 0 && !pullsDown_) {

@@ -14,7 +14,6 @@ public:
     static std::shared_ptr<NSPopUpButtonCell> initWithCoder(const std::shared_ptr<NSCoder>& coder);
 
     bool pullsDown() const { return pullsDown_; }
-    void setPullsDown(bool pullsDown);
     const std::shared_ptr<NSMenu>& menu() const { return menu_; }
 
     void addItemWithTitle(const std::string& title);
@@ -22,7 +21,6 @@ public:
     void removeAllItems();
     std::size_t numberOfItems() const { return menu_->numberOfItems(); }
     std::vector<std::string> itemTitles() const;
-    std::shared_ptr<NSMenuItem> itemAtIndex(std::size_t index) const { return menu_->itemAtIndex(index); }
     // -1 when nothing is selected.
     std::int64_t indexOfSelectedItem() const { return selected_; }
     std::shared_ptr<NSMenuItem> selectedItem() const;

@@ -53,16 +53,6 @@ void NSTextField::setAttributedStringValue(const std::shared_ptr<NSAttributedStr
     setNeedsDisplay(true);
 }
 
-void NSTextField::setTextColor(const std::shared_ptr<NSColor>& color) {
-    textColor_ = color ? color : NSColor::blackColor();
-    setNeedsDisplay(true);
-}
-
-void NSTextField::setBackgroundColor(const std::shared_ptr<NSColor>& color) {
-    backgroundColor_ = color ? color : NSColor::clearColor();
-    setNeedsDisplay(true);
-}
-
 void NSTextField::drawRect(NSRect) {
     if (drawsBackground_) {
         backgroundColor_->setFill();

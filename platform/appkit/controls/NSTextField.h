@@ -19,10 +19,6 @@ public:
     void setAttributedStringValue(const std::shared_ptr<NSAttributedString>& value);
     // Black until set.
     const std::shared_ptr<NSColor>& textColor() const { return textColor_; }
-    void setTextColor(const std::shared_ptr<NSColor>& color);
-    const std::shared_ptr<NSColor>& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(const std::shared_ptr<NSColor>& color);
-    bool drawsBackground() const { return drawsBackground_; }
 
     void drawRect(NSRect dirtyRect) override;
     void mouseDown(const std::shared_ptr<NSEvent>& event) override { NSResponder::mouseDown(event); }

@@ -25,10 +25,7 @@ public:
                                                 NSDragOperation sourceOperationMask);
 
     const std::shared_ptr<NSPasteboard>& draggingPasteboard() const { return pasteboard_; }
-    NSPoint draggingLocation() const { return location_; }
     void setDraggingLocation(NSPoint location) { location_ = location; }
-    NSDragOperation draggingSourceOperationMask() const { return sourceMask_; }
-    std::shared_ptr<NSWindow> draggingDestinationWindow() const { return window_.lock(); }
     // What the destination last answered (entered or updated); none before it was asked.
     NSDragOperation lastOperation() const { return lastOperation_; }
     void setLastOperation(NSDragOperation operation) { lastOperation_ = operation; }

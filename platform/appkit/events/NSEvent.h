@@ -38,7 +38,6 @@ public:
     NSPoint locationInWindow() const { return location_; }
     NSEventModifierFlags modifierFlags() const { return modifierFlags_; }
     std::shared_ptr<NSWindow> window() const { return window_.lock(); }
-    int clickCount() const { return clickCount_; }
     CGFloat scrollingDeltaY() const { return deltaY_; }
 
 private:

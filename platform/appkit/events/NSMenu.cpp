@@ -27,12 +27,6 @@ std::shared_ptr<NSMenuItem> NSMenu::itemAtIndex(std::size_t index) const {
     return index < items_.size() ? items_[index] : nullptr;
 }
 
-std::int64_t NSMenu::indexOfItem(const NSMenuItem& item) const {
-    auto found =
-        std::find_if(items_.begin(), items_.end(), [&](const auto& each) { return each.get() == &item; });
-    return found == items_.end() ? -1 : static_cast<std::int64_t>(found - items_.begin());
-}
-
 void NSMenu::addItem(const std::shared_ptr<NSMenuItem>& item) {
     insertItemAtIndex(item, items_.size());
 }

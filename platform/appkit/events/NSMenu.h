@@ -15,8 +15,6 @@ public:
     // Reads "title" and "autoenablesItems"; the items are the object's children in the file.
     static std::shared_ptr<NSMenu> initWithCoder(const std::shared_ptr<NSCoder>& coder);
 
-    const std::string& title() const { return title_; }
-    void setTitle(const std::string& title) { title_ = title; }
     // True until set: an item is then enabled when its target answers its action.
     bool autoenablesItems() const { return autoenablesItems_; }
     void setAutoenablesItems(bool autoenables) { autoenablesItems_ = autoenables; }
@@ -26,7 +24,6 @@ public:
     // None past the end.
     std::shared_ptr<NSMenuItem> itemAtIndex(std::size_t index) const;
     // -1 when the item is not in the menu.
-    std::int64_t indexOfItem(const NSMenuItem& item) const;
     void addItem(const std::shared_ptr<NSMenuItem>& item);
     std::shared_ptr<NSMenuItem> addItemWithTitleActionKeyEquivalent(const std::string& title,
                                                                     const std::string& action,

@@ -30,10 +30,8 @@ public:
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isSeparatorItem() const { return separator_; }
-    std::int64_t tag() const { return tag_; }
     const std::shared_ptr<NSMenu>& submenu() const { return submenu_; }
     void setSubmenu(const std::shared_ptr<NSMenu>& submenu) { submenu_ = submenu; }
-    std::shared_ptr<NSMenu> menu() const { return menu_.lock(); }
     void setMenu(const std::shared_ptr<NSMenu>& menu) { menu_ = menu; }
 
     // Sends the action to the target with the item as sender; false when there is nothing to send.

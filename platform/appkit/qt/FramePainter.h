@@ -35,8 +35,6 @@ public:
     // Whether the last paint's window shows something that still moves: frames must go on.
     bool showsAnimation() const { return damage_.showsAnimation(); }
 
-    const Compositor& compositor() const { return compositor_; }
-
 private:
     // `fromUnderlay`: the frame already holds what is drawn below the resume point.
     void paintFrame(NSWindow* window, QSizeF size, double pixelRatio, CFTimeInterval now, bool whole,

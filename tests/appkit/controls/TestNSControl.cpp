@@ -210,7 +210,6 @@ TEST(NSMenu, ItemsAreEnabledByTheirFlagOrByTheirTarget) {
     EXPECT_TRUE(menu->isItemEnabled(*unanswered));
     EXPECT_FALSE(menu->isItemEnabled(*flagged));
     EXPECT_FALSE(menu->isItemEnabled(*menu->itemAtIndex(3)));
-    EXPECT_EQ(menu->indexOfItem(*flagged), 2);
 }
 
 TEST(NSMenu, APopUpReturnsWhenClosedAndSendsTheChosenItem) {
