@@ -131,20 +131,18 @@ double runWaiting(int frames, double pixelRatio) {
     scene.arc->setHidden(true);
     NSSize size = scene.window->frame().size;
     zkv::qt::FramePainter painter;
-    auto render = [&] {
+    auto nextFrame = [&] {
+        zkv::AnimationClock::advance(kFrameSeconds);
+        zkv::AnimationScheduler::shared().tick();
         painter.paint(scene.window.get(), QSizeF(size.width, size.height), pixelRatio, CACurrentMediaTime());
     };
     // The first frames build the caches and the picture below the loop.
     for (int frame = 0; frame < 3; ++frame) {
-        zkv::AnimationClock::advance(kFrameSeconds);
-        zkv::AnimationScheduler::shared().tick();
-        render();
+        nextFrame();
     }
     double start = processorMilliseconds();
     for (int frame = 0; frame < frames; ++frame) {
-        zkv::AnimationClock::advance(kFrameSeconds);
-        zkv::AnimationScheduler::shared().tick();
-        render();
+        nextFrame();
     }
     return (processorMilliseconds() - start) / frames;
 }

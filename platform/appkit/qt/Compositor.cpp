@@ -228,9 +228,10 @@ void Compositor::drawLayerOwnContent(QPainter& painter, CALayer& layer) {
     if (layer.contents() != nullptr) {
         // A layer's edges are not antialiased unless it asks, as in Core Animation; a turned
         // picture also fills faster without the coverage of its edges.
+        bool smoothEdges = painter.testRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::Antialiasing, false);
         surface.drawImage(layer.contents(), bounds, CGRectZero, NSCompositingOperationSourceOver, 1);
-        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::Antialiasing, smoothEdges);
     }
     if (auto* shape = dynamic_cast<CAShapeLayer*>(&layer)) {
         drawShape(painter, *shape);

@@ -212,11 +212,11 @@ void QtPainter::drawImage(CGImageRef image, CGRect destination, CGRect source,
         // Turned or sheared, every pixel it covers is a smoothed sample: a sparse picture (a
         // ring, an arrow) is drawn only within the ring that holds what shows, which changes no pixel.
         if (const auto& visible = QtImages::shared().visibleAreaOf(image)) {
+            QTransform placed = painter_.worldTransform();
             QTransform pictureToSurface =
                 QTransform::fromTranslate(-from.left(), -from.top()) *
                 QTransform::fromScale(to.width() / from.width(), to.height() / from.height()) *
-                QTransform::fromTranslate(to.left(), to.top()) * painter_.worldTransform();
-            QTransform placed = painter_.worldTransform();
+                QTransform::fromTranslate(to.left(), to.top()) * placed;
             // A region in the surface's own units: the raster engine intersects it with the
             // frame's clip directly, where a turned path would be filled afresh each frame.
             painter_.resetTransform();
